@@ -1,0 +1,51 @@
+#include "Startup.h"
+
+#include <QApplication>
+
+#include "forms/Cfg.h"
+#include "forms/Credit.h"
+#include "forms/Scrn.h"
+#include "platform/Application.h"
+#include "platform/CommandLine.h"
+#include "platform/InstanceLock.h"
+#include "platform/Signals.h"
+
+Mode ChooseMode(const QStringList& arguments) {
+  const CommandLine commandLine(arguments);
+  if (commandLine.ParamCount() >= 1 && UpperCase(commandLine.ParamStr(1)) == u"/S") {
+    return Mode::Saver;
+  }
+  return Mode::Configuration;
+}
+
+void CreateForms(Mode mode) {
+  if (mode == Mode::Saver) {
+    Application->CreateForm(ScrnFrm);
+    Application->CreateForm(CfgFrm);
+  } else {
+    Application->CreateForm(CfgFrm);
+    Application->CreateForm(ScrnFrm);
+  }
+  Application->CreateForm(CreditFrm);
+}
+
+int RunProgram(int argc, char** argv) {
+  // A second copy ends before it opens the display or touches anything.
+  const InstanceLock lock(QStringLiteral("vantrel"));
+  if (lock.PreviousInstance()) return 0;
+
+  QApplication qtApplication(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vantrel"));
+  TApplication application;
+  OnTerminationSignal([] {
+    if (Application->MainForm() != nullptr) {
+      Application->MainForm()->Close();
+    } else {
+      Application->Terminate();
+    }
+  });
+
+  CreateForms(ChooseMode(QApplication::arguments().mid(1)));
+  Application->Run();
+  return 0;
+}

@@ -1,0 +1,5 @@
+#include "Credit.h"
+
+TCreditFrm* CreditFrm = nullptr;
+
+TCreditFrm::TCreditFrm() { ReadForm(QStringLiteral(":/forms/Credit.form")); }

@@ -1,0 +1,5 @@
+#include "Scrn.h"
+
+TScrnFrm* ScrnFrm = nullptr;
+
+TScrnFrm::TScrnFrm() { ReadForm(QStringLiteral(":/forms/Scrn.form")); }

@@ -1,0 +1,100 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "ErrorReport.h"
+#include "Exceptions.h"
+#include "Form.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+const QEvent::Type QuitMessage = QEvent::Type(QEvent::registerEventType());
+
+QString MessageOf(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
+  return QString::fromLocal8Bit(error.what());
+}
+
+}  // namespace
+
+void ReportError(const std::exception& error) {
+  if (Application != nullptr) {
+    Application->HandleException(error);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", qPrintable(MessageOf(error)));
+}
+
+TApplication::TApplication() {
+  Application = this;
+  // Forms come and go as the program says, not as windows close.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::AddForm(TForm* form, void** reference) {
+  FForms.push_back(FormEntry{form, reference});
+  if (FMainForm == nullptr) FMainForm = form;
+}
+
+void TApplication::Run() {
+  if (FMainForm != nullptr) FMainForm->Show();
+  QEventLoop loop;
+  FLoop = &loop;
+  // A quit posted before the loop ran may have been taken by another loop already.
+  if (FTerminated) Terminate();
+  loop.exec();
+  FLoop = nullptr;
+  DestroyForms();
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  QCoreApplication::postEvent(this, new QEvent(QuitMessage), Qt::LowEventPriority);
+}
+
+void TApplication::customEvent(QEvent* event) {
+  if (event->type() == QuitMessage && FLoop != nullptr) FLoop->exit(0);
+}
+
+void TApplication::DestroyForms() {
+  while (!FForms.empty()) {
+    const FormEntry entry = FForms.back();
+    FForms.pop_back();
+    entry.form->Hide();
+    if (entry.form == FMainForm) FMainForm = nullptr;
+    delete entry.form;
+    *entry.reference = nullptr;
+  }
+}
+
+bool TApplication::DeliverMessage(TMsg& message) {
+  if (!OnMessage) return false;
+  bool handled = false;
+  const TMessageEvent hook = OnMessage;
+  CallGuarded([&] { hook(message, handled); });
+  return handled;
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (OnException) {
+    OnException(this, error);
+    return;
+  }
+  ShowException(error);
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  QString message = MessageOf(error);
+  if (!message.endsWith(u'.')) message += u'.';
+  QMessageBox box(QMessageBox::Critical, FTitle, message, QMessageBox::Ok);
+  box.exec();
+}

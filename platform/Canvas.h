@@ -1,0 +1,110 @@
+// Drawing surfaces: the canvas of a control (its rectangle on the parent's surface, clipped to it)
+// and of an off-screen bitmap, with a font, a brush and a pen as the controls use them.
+#pragma once
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <memory>
+
+#include "Color.h"
+#include "Font.h"
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+};
+
+struct TPen {
+  TColor Color = clBlack;
+};
+
+// Flags of DrawText.
+enum TDrawTextFlag {
+  DT_LEFT = 0x0000,
+  DT_CENTER = 0x0001,
+  DT_RIGHT = 0x0002,
+  DT_WORDBREAK = 0x0010,
+  DT_SINGLELINE = 0x0020,
+  DT_EXPANDTABS = 0x0040,
+  DT_CALCRECT = 0x0400,
+  DT_NOPREFIX = 0x0800,
+};
+
+class TCanvas {
+ public:
+  // Draws on a paint device for as long as the canvas lives.
+  explicit TCanvas(QPaintDevice* device);
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TFont& Font() { return FFont; }
+  TBrush& Brush() { return FBrush; }
+  TPen& Pen() { return FPen; }
+
+  // Fills a rectangle (right and bottom edges exclusive) with the brush.
+  void FillRect(const QRect& rect);
+  // Sets one pixel.
+  void SetPixel(int x, int y, TColor color);
+  // A line from the pen position to (x, y), the end point excluded, in the pen colour.
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+
+  // The text with the top of its cell at y, in the font's colour; behind it the brush's colour
+  // unless the brush is clear.
+  void TextOut(int x, int y, const QString& text);
+  int TextWidth(const QString& text);
+  // The height of the font's cell: ascent plus descent.
+  int TextHeight(const QString& text);
+
+  // Lays the text out in the rectangle by the DT_ flags and draws it in the font's colour; with
+  // DT_CALCRECT it only measures, setting the rectangle's width and height. Returns the height of
+  // the text.
+  int DrawText(const QString& text, QRect& rect, int flags);
+
+  // Copies a bitmap with its top-left corner at (x, y).
+  void Draw(int x, int y, const class TBitmap& bitmap);
+
+  QPainter& Painter() { return FPainter; }
+
+ private:
+  void UseFont();
+  QFontMetrics Metrics();
+
+  QPainter FPainter;
+  TFont FFont;
+  TBrush FBrush;
+  TPen FPen;
+  QPoint FPenPos;
+  bool FFontChanged = true;
+};
+
+// An off-screen bitmap, opaque, with a canvas of its own. It carries a device pixel ratio so that
+// what is drawn on it stays sharp on high-density screens: its size is in logical pixels.
+class TBitmap {
+ public:
+  explicit TBitmap(qreal devicePixelRatio = 1.0);
+  ~TBitmap();
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetWidth(int value);
+  void SetHeight(int value);
+
+  TCanvas& Canvas();
+  // The picture, with the canvas's drawing finished.
+  const QImage& Image() const;
+
+ private:
+  void Resize(int width, int height);
+
+  int FWidth = 0;
+  int FHeight = 0;
+  qreal FRatio;
+  mutable QImage FImage;
+  mutable std::unique_ptr<TCanvas> FCanvas;
+};

@@ -1,0 +1,50 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+
+#include "FontSubstitution.h"
+
+TFontDialog::TFontDialog(QObject* owner) : QObject(owner), FFont(new TFont(this)) {
+  FFont->setObjectName(QStringLiteral("Font"));
+}
+
+bool TFontDialog::Execute() {
+  QFont current(SubstituteFontFace(FFont->Name()));
+  current.setPointSize(qMax(1, FFont->Size()));
+  current.setBold(FFont->Style().testFlag(TFont::fsBold));
+  current.setItalic(FFont->Style().testFlag(TFont::fsItalic));
+  current.setUnderline(FFont->Style().testFlag(TFont::fsUnderline));
+  current.setStrikeOut(FFont->Style().testFlag(TFont::fsStrikeOut));
+
+  QFontDialog dialog(current, QApplication::activeWindow());
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+
+  const QFont chosen = dialog.selectedFont();
+  // The face the old name stands for keeps the old name, so that an unchanged choice stores the
+  // settings as they were.
+  if (chosen.family() != SubstituteFontFace(FFont->Name())) FFont->SetName(chosen.family());
+  const int points = chosen.pointSize() > 0
+                         ? chosen.pointSize()
+                         : MulDiv(chosen.pixelSize(), 72, TFont::PixelsPerInch);
+  FFont->SetSize(points);
+  TFont::TFontStyles style;
+  if (chosen.weight() > QFont::Normal) style |= TFont::fsBold;
+  if (chosen.italic()) style |= TFont::fsItalic;
+  if (chosen.underline()) style |= TFont::fsUnderline;
+  if (chosen.strikeOut()) style |= TFont::fsStrikeOut;
+  FFont->SetStyle(style);
+  return true;
+}
+
+TColorDialog::TColorDialog(QObject* owner) : QObject(owner) {}
+
+bool TColorDialog::Execute() {
+  QColorDialog dialog(ColorToQColor(FColor), QApplication::activeWindow());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  FColor = QColorToColor(dialog.selectedColor());
+  return true;
+}

@@ -1,0 +1,162 @@
+#include "Form.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "Application.h"
+#include "ErrorReport.h"
+#include "Exceptions.h"
+#include "FormDescription.h"
+#include "FormReader.h"
+#include "WidgetFont.h"
+
+TForm::TForm() : QWidget(nullptr), FFont(new TFont(this)) {
+  FFont->setObjectName(QStringLiteral("Font"));
+  FFont->OnChange = [this](QObject*) { ApplyFontToWidget(*FFont, this); };
+  ApplyFontToWidget(*FFont, this);
+  ApplyColorToWidget(FColor, this);
+  UpdateWindowFlags();
+}
+
+TForm::~TForm() = default;
+
+void TForm::ReadForm(const QString& resource) {
+  QFile file(resource);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw EFormError(QStringLiteral("%1: the form description is missing").arg(resource));
+  }
+  const FormObject description = ParseFormDescription(QString::fromUtf8(file.readAll()), resource);
+  if (description.className != QLatin1String(metaObject()->className())) {
+    throw EFormError(QStringLiteral("%1 describes %2, not %3")
+                         .arg(resource, description.className, metaObject()->className()));
+  }
+  FormReader(*this).Read(description);
+  for (const auto& [name, bound] : FBound) {
+    if (!bound) throw EFormError(QStringLiteral("%1: the component %2 is missing").arg(resource, name));
+  }
+  if (FOnCreate) CallGuarded([this] { FOnCreate(this); });
+  if (FStoredVisible) Show();
+}
+
+void TForm::PublishField(const QString& name, std::function<bool(QObject*)> bind) {
+  FFields[name] = std::move(bind);
+  FBound[name] = false;
+}
+
+bool TForm::BindField(const QString& name, QObject* component) {
+  const auto field = FFields.find(name);
+  if (field == FFields.end() || !field->second(component)) return false;
+  FBound[name] = true;
+  return true;
+}
+
+void TForm::PublishMethods(std::initializer_list<MethodEntry> methods) {
+  for (const MethodEntry& entry : methods) FMethods[QString::fromLatin1(entry.name)] = entry.handler;
+}
+
+QVariant TForm::FindMethod(const QString& name) const {
+  const auto found = FMethods.find(name);
+  return found == FMethods.end() ? QVariant() : found->second;
+}
+
+void TForm::SetBorderIcons(TBorderIcons value) {
+  if (FBorderIcons == value) return;
+  FBorderIcons = value;
+  UpdateWindowFlags();
+}
+
+void TForm::SetBorderStyle(TBorderStyle value) {
+  if (FBorderStyle == value) return;
+  FBorderStyle = value;
+  UpdateWindowFlags();
+}
+
+void TForm::SetColor(TColor value) {
+  if (FColor == value) return;
+  FColor = value;
+  ApplyColorToWidget(FColor, this);
+}
+
+void TForm::SetFormStyle(TFormStyle value) {
+  if (FFormStyle == value) return;
+  FFormStyle = value;
+  UpdateWindowFlags();
+}
+
+void TForm::UpdateWindowFlags() {
+  Qt::WindowFlags flags;
+  if (FBorderStyle == bsNone) {
+    flags = Qt::Window | Qt::FramelessWindowHint;
+  } else {
+    flags = (FBorderStyle == bsDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+            Qt::WindowTitleHint;
+    if (FBorderIcons.testFlag(biSystemMenu)) {
+      flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (FBorderStyle != bsDialog && FBorderIcons.testFlag(biMinimize)) {
+        flags |= Qt::WindowMinimizeButtonHint;
+      }
+      if (FBorderStyle == bsSizeable && FBorderIcons.testFlag(biMaximize)) {
+        flags |= Qt::WindowMaximizeButtonHint;
+      }
+    }
+  }
+  if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  // Qt hides a window whose flags change; that is no hiding of the form.
+  const bool shown = isVisible();
+  FChangingFlags = true;
+  setWindowFlags(flags);
+  if (shown) QWidget::setVisible(true);
+  FChangingFlags = false;
+}
+
+void TForm::PlaceOnScreen() {
+  FPlaced = true;
+  if (FBorderStyle == bsDialog || FBorderStyle == bsSingle) setFixedSize(size());
+  if (FPosition == poScreenCenter) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    move(screen.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void TForm::setVisible(bool visible) {
+  if (visible == isVisible() || FChangingFlags) {
+    QWidget::setVisible(visible);
+    return;
+  }
+  if (visible) {
+    if (!FPlaced) PlaceOnScreen();
+    if (FOnShow) CallGuarded([this] { FOnShow(this); });
+    if (FWindowState == wsMaximized) {
+      // A borderless maximised form covers the whole screen, panels and docks included.
+      setWindowState(windowState() |
+                     (FBorderStyle == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized));
+    }
+    QWidget::setVisible(true);
+  } else {
+    if (FOnHide) CallGuarded([this] { FOnHide(this); });
+    QWidget::setVisible(false);
+  }
+}
+
+void TForm::Show() {
+  setVisible(true);
+  raise();
+  activateWindow();
+}
+
+void TForm::Hide() { setVisible(false); }
+
+void TForm::Close() {
+  if (Application != nullptr && Application->MainForm() == this) {
+    Application->Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  Close();
+}

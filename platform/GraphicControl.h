@@ -1,0 +1,62 @@
+// The windowless control base: a child widget without a native window of its own that paints on its
+// parent's surface within its bounds. Parents show through wherever it does not paint, unless it is
+// marked opaque.
+#pragma once
+
+#include <QWidget>
+#include <exception>
+
+#include "Canvas.h"
+#include "Component.h"
+
+class TGraphicControl : public QWidget, public TComponentState {
+  Q_OBJECT
+  Q_PROPERTY(int Left READ Left WRITE SetLeft)
+  Q_PROPERTY(int Top READ Top WRITE SetTop)
+  Q_PROPERTY(int Width READ Width WRITE SetWidth)
+  Q_PROPERTY(int Height READ Height WRITE SetHeight)
+  Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+  Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+ public:
+  explicit TGraphicControl(QWidget* parent = nullptr);
+  ~TGraphicControl() override;
+
+  int Left() const { return x(); }
+  int Top() const { return y(); }
+  int Width() const { return width(); }
+  int Height() const { return height(); }
+  void SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
+  void SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
+  void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
+  void SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  QRect ClientRect() const { return QRect(0, 0, Width(), Height()); }
+
+  bool Enabled() const { return isEnabled(); }
+  void SetEnabled(bool value);
+  // The stored visibility: a control of a form that is not shown yet counts as visible.
+  bool Visible() const { return !isHidden(); }
+  void SetVisible(bool value);
+  QString Hint() const { return toolTip(); }
+  void SetHint(const QString& value) { setToolTip(value); }
+
+  // Asks for the control to be painted again soon.
+  void Invalidate();
+  // Paints the control now, when it is visible on a shown form; an error of that paint is raised
+  // here.
+  void Repaint();
+
+ protected:
+  // Draws the whole control on Canvas().
+  virtual void Paint() = 0;
+  // The control's own surface, valid while Paint runs.
+  TCanvas& Canvas();
+
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TCanvas* FCanvas = nullptr;
+  bool FRepainting = false;
+  std::exception_ptr FPaintError;
+};

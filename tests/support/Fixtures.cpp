@@ -1,0 +1,50 @@
+#include "Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/Exceptions.h"
+
+void IsolatedTest::SetUp() {
+  ASSERT_TRUE(FRoot.isValid());
+  QDir().mkpath(ConfigDir());
+  QDir().mkpath(RuntimeDir());
+  FOldConfig = qgetenv("XDG_CONFIG_HOME");
+  FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_CONFIG_HOME", ConfigDir().toLocal8Bit());
+  qputenv("XDG_RUNTIME_DIR", RuntimeDir().toLocal8Bit());
+}
+
+void IsolatedTest::TearDown() {
+  qputenv("XDG_CONFIG_HOME", FOldConfig);
+  qputenv("XDG_RUNTIME_DIR", FOldRuntime);
+}
+
+void IsolatedTest::WriteSettings(const QByteArray& bytes) const {
+  QFile file(SettingsPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray IsolatedTest::ReadSettings() const {
+  QFile file(SettingsPath());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool IsolatedTest::SettingsExist() const { return QFile::exists(SettingsPath()); }
+
+void ApplicationTest::SetUp() {
+  IsolatedTest::SetUp();
+  FClockOverride = std::make_unique<ClockOverride>(Clock);
+  App = std::make_unique<TApplication>();
+  App->OnException = [this](QObject*, const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    Errors.append(own != nullptr ? own->Message() : QString::fromLocal8Bit(error.what()));
+  };
+}
+
+void ApplicationTest::TearDown() {
+  App.reset();
+  FClockOverride.reset();
+  IsolatedTest::TearDown();
+}

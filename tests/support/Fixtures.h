@@ -1,0 +1,45 @@
+// Test fixtures: private settings and runtime folders for every test, and an application object on
+// a virtual clock whose reported errors are collected instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/VirtualClock.h"
+
+class IsolatedTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString ConfigDir() const { return FRoot.path() + QStringLiteral("/config"); }
+  QString RuntimeDir() const { return FRoot.path() + QStringLiteral("/runtime"); }
+  QString SettingsPath() const { return ConfigDir() + QStringLiteral("/halvex.INI"); }
+  void WriteSettings(const QByteArray& bytes) const;
+  QByteArray ReadSettings() const;
+  bool SettingsExist() const;
+
+ private:
+  QTemporaryDir FRoot;
+  QByteArray FOldConfig;
+  QByteArray FOldRuntime;
+};
+
+class ApplicationTest : public IsolatedTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  VirtualClock Clock;
+  std::unique_ptr<TApplication> App;
+  QStringList Errors;  // messages of the errors the application reported
+
+ private:
+  std::unique_ptr<ClockOverride> FClockOverride;
+};
