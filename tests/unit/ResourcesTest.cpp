@@ -148,12 +148,11 @@ constexpr int kGifFrames = 12;
 // end-of-information code. Returns nothing otherwise.
 std::optional<size_t> lzwDecodedLength(const QByteArray& data, int minCodeSize) {
   const int clearCode = 1 << minCodeSize, endCode = clearCode + 1;
-  std::vector<int> prefix(4096), length(4096);
+  std::vector<size_t> length(4096, 1);  // how many indices each code stands for
   int width = minCodeSize + 1, next = endCode + 1, previous = -1;
   size_t produced = 0;
-  qsizetype bitPos = 0;
   bool started = false;
-  while (bitPos + width <= data.size() * 8) {
+  for (qsizetype bitPos = 0; bitPos + width <= data.size() * 8;) {
     int code = 0;
     for (int i = 0; i < width; ++i, ++bitPos)
       code |= ((static_cast<uint8_t>(data[bitPos / 8]) >> (bitPos % 8)) & 1) << i;
@@ -166,18 +165,16 @@ std::optional<size_t> lzwDecodedLength(const QByteArray& data, int minCodeSize) 
       continue;
     }
     if (code == endCode) return produced;
-    if (code < clearCode) {
-      length[code] = 1;
-    } else if (code > next || (code == next && previous < 0) || code == clearCode + 1) {
-      return std::nullopt;
-    }
+    // After a clear only single indices are defined; otherwise `next` itself is allowed (the
+    // string just being defined), anything beyond it is not.
+    if (previous < 0 ? code >= clearCode : code > next) return std::nullopt;
+    const size_t codeLength = code == next ? length[previous] + 1 : length[code];
     if (previous >= 0 && next < 4096) {
-      prefix[next] = previous;
       length[next] = length[previous] + 1;
       ++next;
       if (next == (1 << width) && width < 12) ++width;
     }
-    produced += length[code];
+    produced += codeLength;
     previous = code;
   }
   return std::nullopt;  // ran out of data before the end code
@@ -328,7 +325,9 @@ TEST(ResourcesTest, AboutGifDecodesAsAMovingTwelveFrameAnimation) {
     ASSERT_FALSE(frame.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(frame.size(), QSize(kGifWidth, kGifHeight));
     EXPECT_EQ(reader.nextImageDelay(), 200);
-    if (!previous.isNull()) EXPECT_NE(frame, previous) << "the picture does not move";
+    if (!previous.isNull()) {
+      EXPECT_NE(frame, previous) << "the picture does not move";
+    }
     previous = frame;
   }
   EXPECT_FALSE(reader.canRead()) << "more frames than expected";

@@ -1,0 +1,300 @@
+// The settings file service: the integer conversion, reading by the conventions of hand-edited
+// files, writes that change only their own line, text encodings, and atomic, checked writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <climits>
+
+#include "platform/Exceptions.h"
+#include "platform/IniFile.h"
+#include "platform/ProfileFile.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+struct IntegerCase {
+  const char* text;
+  bool ok;
+  int value;
+};
+
+class TextToIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(TextToIntegerTest, Converts) {
+  const IntegerCase& c = GetParam();
+  int value = 12345;
+  EXPECT_EQ(TextToInteger(QString::fromUtf8(c.text), value), c.ok) << c.text;
+  if (c.ok) {
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToIntegerTest,
+    ::testing::Values(
+        IntegerCase{"0", true, 0}, IntegerCase{"42", true, 42}, IntegerCase{"  42", true, 42},
+        IntegerCase{"\t7", true, 7}, IntegerCase{"+7", true, 7}, IntegerCase{"-13", true, -13},
+        IntegerCase{"$10", true, 16}, IntegerCase{"$ff", true, 255}, IntegerCase{"0x10", true, 16},
+        IntegerCase{"0X1f", true, 31}, IntegerCase{"-$10", true, -16},
+        IntegerCase{"$FFFFFFFF", true, -1}, IntegerCase{"0x80000000", true, INT_MIN},
+        IntegerCase{"$1FFFFFFFF", false, 0}, IntegerCase{"$000000010", true, 16},
+        IntegerCase{"2147483647", true, INT_MAX}, IntegerCase{"2147483648", false, 0},
+        IntegerCase{"-2147483648", true, INT_MIN}, IntegerCase{"-2147483649", false, 0},
+        IntegerCase{"99999999999999999999", false, 0}, IntegerCase{"12abc", false, 0},
+        IntegerCase{"1 ", false, 0}, IntegerCase{"1.5", false, 0}, IntegerCase{"", false, 0},
+        IntegerCase{" ", false, 0}, IntegerCase{"yes", false, 0}, IntegerCase{"$", false, 0},
+        IntegerCase{"-", false, 0}, IntegerCase{"0x", false, 0}, IntegerCase{"+0x10", false, 0},
+        IntegerCase{"$g", false, 0}, IntegerCase{"\xd9\xa3", false, 0}));
+
+std::optional<QString> ValueIn(const QByteArray& file, const char* section, const char* key) {
+  return ProfileDocument::Parse(file).Value(QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+struct ReadCase {
+  const char* name;
+  const char* file;
+  const char* section;
+  const char* key;
+  const char* expected;  // nullptr: missing
+};
+
+class ProfileReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileReadTest, Reads) {
+  const ReadCase& c = GetParam();
+  const std::optional<QString> value = ValueIn(QByteArray(c.file), c.section, c.key);
+  if (c.expected == nullptr) {
+    EXPECT_FALSE(value.has_value()) << c.name;
+  } else {
+    ASSERT_TRUE(value.has_value()) << c.name;
+    EXPECT_EQ(*value, QString::fromUtf8(c.expected)) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileReadTest,
+    ::testing::Values(
+        ReadCase{"plain", "[Config]\nBanner=100\n", "Config", "Banner", "100"},
+        ReadCase{"names in any case", "[cONFIG]\nbANNER=1\n", "Config", "Banner", "1"},
+        ReadCase{"blanks around", "  [ Config ]  \n  Banner  =  7  \n", "Config", "Banner", "7"},
+        ReadCase{"empty value", "[Config]\nEdit1=\n", "Config", "Edit1", ""},
+        ReadCase{"missing key", "[Config]\nBanner=1\n", "Config", "Edit1", nullptr},
+        ReadCase{"missing section", "[Other]\nBanner=1\n", "Config", "Banner", nullptr},
+        ReadCase{"key of another section", "[Other]\nBanner=1\n[Config]\n", "Config", "Banner",
+                 nullptr},
+        ReadCase{"empty file", "", "Config", "Banner", nullptr},
+        ReadCase{"comment", "[Config]\n;Banner=1\n", "Config", "Banner", nullptr},
+        ReadCase{"first of two", "[Config]\nBanner=1\nBanner=2\n", "Config", "Banner", "1"},
+        ReadCase{"second section of the name", "[Config]\n[Other]\n[Config]\nBanner=3\n",
+                 "Config", "Banner", "3"},
+        ReadCase{"header without bracket", "[Config\nBanner=4\n", "Config", "Banner", "4"},
+        ReadCase{"line without equals skipped", "[Config]\ngarbage\nBanner=5\n", "Config",
+                 "Banner", "5"},
+        ReadCase{"equals in the value", "[Config]\nEdit1=a=b\n", "Config", "Edit1", "a=b"},
+        ReadCase{"empty key skipped", "[Config]\n=x\nBanner=6\n", "Config", "Banner", "6"},
+        ReadCase{"CRLF", "[Config]\r\nBanner=8\r\n", "Config", "Banner", "8"},
+        ReadCase{"no final line break", "[Config]\nBanner=9", "Config", "Banner", "9"},
+        ReadCase{"byte order mark", "\xef\xbb\xbf[Config]\nBanner=10\n", "Config", "Banner", "10"},
+        ReadCase{"quotes stripped", "[Config]\nEdit1=\"  hi  \"\n", "Config", "Edit1", "  hi  "},
+        ReadCase{"one quote kept", "[Config]\nEdit1=\"hi\n", "Config", "Edit1", "\"hi"},
+        ReadCase{"UTF-8", "[Config]\nEdit1=caf\xc3\xa9 \xe2\x82\xac\n", "Config", "Edit1",
+                 "caf\xc3\xa9 \xe2\x82\xac"},
+        ReadCase{"Windows-1252", "[Config]\nEdit1=caf\xe9 \x80\n", "Config", "Edit1",
+                 "caf\xc3\xa9 \xe2\x82\xac"},
+        ReadCase{"binary bytes around", "\x01\x02\xff\n[Config]\nBanner=11\n\x00\x7f\n", "Config",
+                 "Banner", "11"}));
+
+struct WriteCase {
+  const char* name;
+  const char* before;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+class ProfileWriteTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWriteTest, ChangesOnlyItsLine) {
+  const WriteCase& c = GetParam();
+  ProfileDocument document = ProfileDocument::Parse(QByteArray(c.before));
+  document.SetValue(QStringLiteral("Config"), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
+  EXPECT_EQ(document.Bytes(), QByteArray(c.after)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWriteTest,
+    ::testing::Values(
+        WriteCase{"new file", "", "Banner", "100", "[Config]\nBanner=100\n"},
+        WriteCase{"replaced where it stands", "; mine\n[Config]\n  banner = 5  ; x\nDate=1\n",
+                  "Banner", "100", "; mine\n[Config]\nBanner=100\nDate=1\n"},
+        WriteCase{"added after the section's last key",
+                  "[Config]\nDate=1\n\n; next\n[Other]\nk=v\n", "Banner", "7",
+                  "[Config]\nDate=1\nBanner=7\n\n; next\n[Other]\nk=v\n"},
+        WriteCase{"added under a bare header", "[Config]\n[Other]\n", "Banner", "7",
+                  "[Config]\nBanner=7\n[Other]\n"},
+        WriteCase{"section added at the end", "[Other]\nk=v", "Banner", "7",
+                  "[Other]\nk=v\n[Config]\nBanner=7\n"},
+        WriteCase{"line breaks kept", "[Config]\r\nDate=1\r\n", "Banner", "7",
+                  "[Config]\r\nDate=1\r\nBanner=7\r\n"},
+        WriteCase{"line breaks in a value become blanks", "", "Edit1", "a\nb\r\nc",
+                  "[Config]\nEdit1=a b  c\n"},
+        WriteCase{"blanks at the ends kept by quotes", "", "Edit1", " hi ",
+                  "[Config]\nEdit1=\" hi \"\n"},
+        WriteCase{"quotes kept by quotes", "", "Edit1", "\"hi\"", "[Config]\nEdit1=\"\"hi\"\"\n"},
+        WriteCase{"Windows-1252 stays so", "[Config]\nEdit1=caf\xe9\nDate=1\n", "Edit1",
+                  "\xe2\x82\xac", "[Config]\nEdit1=\x80\nDate=1\n"},
+        WriteCase{"Windows-1252 moves to UTF-8 for other characters",
+                  "; \xe9t\xe9\n[Config]\nEdit1=x\n", "Edit1", "\xe2\x9c\x93",
+                  "; \xc3\xa9t\xc3\xa9\n[Config]\nEdit1=\xe2\x9c\x93\n"}));
+
+TEST(ProfileValue, EveryWrittenValueReadsBack) {
+  for (const char* text : {"", " ", "plain", "  two  ", "\"quoted\"", "\"", "a\"b", "x=y", ";not",
+                           "[not]", "caf\xc3\xa9", "tab\tinside"}) {
+    ProfileDocument document = ProfileDocument::Parse({});
+    const QString value = QString::fromUtf8(text);
+    document.SetValue(QStringLiteral("Config"), QStringLiteral("Edit1"), value);
+    EXPECT_EQ(ProfileDocument::Parse(document.Bytes())
+                  .Value(QStringLiteral("Config"), QStringLiteral("Edit1"))
+                  .value_or(QStringLiteral("<missing>")),
+              value)
+        << text;
+  }
+}
+
+class IniFileTest : public IsolatedTest {
+ protected:
+  // Made after SetUp has pointed the config folder at this test's own.
+  static TIniFile Ini() { return TIniFile(QStringLiteral("halvex.INI")); }
+  const QString Config = QStringLiteral("Config");
+};
+
+TEST_F(IniFileTest, BareNameLivesInTheConfigFolder) {
+  EXPECT_EQ(Ini().Path(), SettingsPath());
+  qputenv("XDG_CONFIG_HOME", "relative/path");
+  const QByteArray home = qgetenv("HOME");
+  EXPECT_EQ(TIniFile(QStringLiteral("halvex.INI")).Path(),
+            QString::fromLocal8Bit(home) + QStringLiteral("/.config/halvex.INI"));
+  qunsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(TIniFile(QStringLiteral("halvex.INI")).Path(),
+            QString::fromLocal8Bit(home) + QStringLiteral("/.config/halvex.INI"));
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaults) {
+  EXPECT_EQ(Ini().ReadString(Config, QStringLiteral("Edit1"), QStringLiteral("Coming soon")),
+            QStringLiteral("Coming soon"));
+  EXPECT_EQ(Ini().ReadInteger(Config, QStringLiteral("Banner"), 100), 100);
+  EXPECT_TRUE(Ini().ReadBool(Config, QStringLiteral("Date"), true));
+  EXPECT_FALSE(SettingsExist());
+}
+
+TEST_F(IniFileTest, EmptyValueIsEmptyTextButDefaultNumber) {
+  WriteSettings("[Config]\nEdit1=\nBanner=\nDate=\n");
+  EXPECT_EQ(Ini().ReadString(Config, QStringLiteral("Edit1"), QStringLiteral("Coming soon")), QString());
+  EXPECT_EQ(Ini().ReadInteger(Config, QStringLiteral("Banner"), 100), 100);
+  EXPECT_TRUE(Ini().ReadBool(Config, QStringLiteral("Date"), true));
+}
+
+TEST_F(IniFileTest, TextsAreCutAt255CharactersNeverInsideOne) {
+  const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");  // two UTF-16 units
+  WriteSettings("[Config]\nA=" + QByteArray(300, 'x') + "\nB=" + QByteArray(254, 'y') +
+                emoji.repeated(3).toUtf8() + "\n");
+  EXPECT_EQ(Ini().ReadString(Config, QStringLiteral("A"), {}), QString(255, u'x'));
+  EXPECT_EQ(Ini().ReadString(Config, QStringLiteral("B"), {}), QString(254, u'y') + emoji);
+}
+
+TEST_F(IniFileTest, WritesCreateFolderAndFile) {
+  QDir(ConfigDir()).removeRecursively();
+  Ini().WriteInteger(Config, QStringLiteral("Banner"), -5);
+  Ini().WriteBool(Config, QStringLiteral("Date"), false);
+  EXPECT_EQ(ReadSettings(), QByteArray("[Config]\nBanner=-5\nDate=0\n"));
+}
+
+TEST_F(IniFileTest, WriteKeepsPermissionsAndLinks) {
+  WriteSettings("[Config]\nBanner=1\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(SettingsPath()).constData(), 0640), 0);
+  Ini().WriteInteger(Config, QStringLiteral("Banner"), 2);
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(SettingsPath()).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  // A settings file kept elsewhere and linked in stays linked; its target is written.
+  const QString target = ConfigDir() + QStringLiteral("/real.ini");
+  ASSERT_TRUE(QFile::rename(SettingsPath(), target));
+  ASSERT_TRUE(QFile::link(target, SettingsPath()));
+  Ini().WriteInteger(Config, QStringLiteral("Banner"), 3);
+  EXPECT_TRUE(QFileInfo(SettingsPath()).isSymLink());
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[Config]\nBanner=3\n"));
+}
+
+struct FailureCase {
+  const char* name;
+  void (*prepare)(const QString& configDir, const QString& settingsPath);
+};
+
+class IniWriteFailureTest : public IsolatedTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(IniWriteFailureTest, RaisesUnableToWriteAndKeepsWhatWasWritten) {
+  TIniFile ini(QStringLiteral("halvex.INI"));
+  ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Banner"), 1);
+  const QByteArray before = ReadSettings();
+  GetParam().prepare(ConfigDir(), SettingsPath());
+  try {
+    ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Date"), 1);
+    FAIL() << GetParam().name << ": no error";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to halvex.INI"));
+  }
+  ::chmod(QFile::encodeName(SettingsPath()).constData(), 0644);
+  if (QFileInfo(SettingsPath()).isFile()) {
+    EXPECT_EQ(ReadSettings(), before) << GetParam().name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWriteFailureTest,
+    ::testing::Values(
+        FailureCase{"read-only file",
+                    [](const QString&, const QString& path) {
+                      ::chmod(QFile::encodeName(path).constData(), 0444);
+                    }},
+        FailureCase{"file is a folder",
+                    [](const QString&, const QString& path) {
+                      QFile::remove(path);
+                      QDir().mkpath(path);
+                    }},
+        FailureCase{"folder is a file", [](const QString& dir, const QString&) {
+                      QDir(dir).removeRecursively();
+                      QFile file(dir);
+                      file.open(QIODevice::WriteOnly);
+                    }}));
+
+// Saves are killed again and again in the middle; every file left behind must read whole.
+TEST_F(IniFileTest, KilledSavesNeverLeaveAHalfWrittenFile) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    QProcess writer;
+    writer.start(QStringLiteral(INI_STRESS_BINARY), {});
+    ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(writer.waitForReadyRead(10000));
+    // A different moment in the stream of writes each attempt.
+    writer.waitForFinished(attempt * 3);
+    ::kill(pid_t(writer.processId()), SIGKILL);
+    writer.waitForFinished();
+
+    const ProfileDocument document = ProfileDocument::Parse(ReadSettings());
+    for (int key = 0; key < 17; ++key) {
+      const QString value = document.Value(QStringLiteral("Config"), QStringLiteral("Key%1").arg(key))
+                                .value_or(QStringLiteral("<missing>"));
+      const QString round = value.section(u' ', 1, 1);
+      ASSERT_EQ(value, QStringLiteral("round %1 ").arg(round).repeated(20))
+          << "attempt " << attempt << " key " << key;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Loading the seventeen settings into the dialog's controls and saving them back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "forms/Cfg.h"
+#include "platform/Exceptions.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+class SettingsTest : public ApplicationTest {
+ protected:
+  TCfgFrm& Load(const QByteArray& file = QByteArray()) {
+    if (!file.isNull()) WriteSettings(file);
+    App->CreateForm(CfgFrm);
+    return *CfgFrm;
+  }
+};
+
+TEST_F(SettingsTest, NoFileGivesEveryDefault) {
+  const TCfgFrm& f = Load();
+  EXPECT_EQ(f.Edit1->text(), QStringLiteral("Coming soon"));
+  EXPECT_EQ(f.spnBanner->Value(), 100);
+  EXPECT_FALSE(f.Check1->isChecked());
+  EXPECT_EQ(f.Edit1Font().Name(), QStringLiteral("arial"));
+  EXPECT_EQ(f.Edit1Font().Size(), 16);
+  EXPECT_EQ(f.Edit1Font().Height(), -21);
+  EXPECT_EQ(f.Edit1Font().Color(), 0xFFFF00);
+  EXPECT_TRUE(f.EnableCl->isChecked());
+  EXPECT_EQ(f.ClockFont->Font()->Name(), QStringLiteral("arial"));
+  EXPECT_EQ(f.ClockFont->Font()->Size(), 72);
+  EXPECT_EQ(f.ClockFont->Font()->Height(), -96);
+  EXPECT_EQ(f.ColorDialog1->Color(), 0xFF0000);
+  EXPECT_EQ(f.ClockCB->currentText(), QStringLiteral("Center"));
+  EXPECT_FALSE(f.RandomC->isChecked());
+  EXPECT_TRUE(f.CheckBox1->isChecked());
+  EXPECT_EQ(f.ScreenDialog->Color(), 0);
+  EXPECT_FALSE(f.RandomCB->isChecked());
+  EXPECT_TRUE(f.DateChk->isChecked());
+  EXPECT_TRUE(f.BanPos->isChecked());
+  EXPECT_FALSE(SettingsExist());
+}
+
+struct LoadCase {
+  const char* name;
+  const char* line;
+  std::function<QVariant(const TCfgFrm&)> holder;
+  QVariant expected;
+};
+
+const auto Banner = [](const TCfgFrm& f) { return QVariant(f.spnBanner->Value()); };
+const auto BannerClock = [](const TCfgFrm& f) { return QVariant(f.Check1->isChecked()); };
+const auto DateShown = [](const TCfgFrm& f) { return QVariant(f.DateChk->isChecked()); };
+const auto ScreenColor = [](const TCfgFrm& f) { return QVariant(f.ScreenDialog->Color()); };
+const auto BannerSize = [](const TCfgFrm& f) { return QVariant(f.Edit1Font().Size()); };
+const auto ClockSize = [](const TCfgFrm& f) { return QVariant(f.ClockFont->Font()->Size()); };
+const auto ClockPos = [](const TCfgFrm& f) { return QVariant(f.ClockCB->currentText()); };
+const auto Message = [](const TCfgFrm& f) { return QVariant(f.Edit1->text()); };
+const auto BannerFace = [](const TCfgFrm& f) { return QVariant(f.Edit1Font().Name()); };
+
+class SettingsLoadTest : public SettingsTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(SettingsLoadTest, ReadsIntoItsHolder) {
+  const LoadCase& c = GetParam();
+  const TCfgFrm& form = Load(QByteArray("[Config]\n") + c.line + "\n");
+  EXPECT_EQ(c.holder(form), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsLoadTest,
+    ::testing::Values(
+        LoadCase{"banner below its range", "Banner=5", Banner, 10},
+        LoadCase{"banner above its range", "Banner=5000", Banner, 1000},
+        LoadCase{"banner in hexadecimal", "Banner=$64", Banner, 100},
+        LoadCase{"banner not a number", "Banner=fast", Banner, 100},
+        LoadCase{"banner empty", "Banner=", Banner, 100},
+        LoadCase{"boolean -1", "BannerClock=-1", BannerClock, true},
+        LoadCase{"boolean 0x10", "BannerClock=0x10", BannerClock, true},
+        LoadCase{"boolean $1", "BannerClock=$1", BannerClock, true},
+        LoadCase{"boolean 0", "BannerClock=0", BannerClock, false},
+        LoadCase{"boolean word, default unchecked", "BannerClock=yes", BannerClock, false},
+        LoadCase{"boolean word, default checked", "Date=no", DateShown, true},
+        LoadCase{"boolean empty, default checked", "Date=", DateShown, true},
+        LoadCase{"colour in decimal", "ScreenColor=255", ScreenColor, 255},
+        LoadCase{"colour with 0x", "ScreenColor=0xFF", ScreenColor, 255},
+        LoadCase{"system colour", "ScreenColor=-16", ScreenColor, -16},
+        LoadCase{"font size keeps its low 16 bits", "BannerFSize=65552", BannerSize, 16},
+        LoadCase{"font size in hexadecimal", "ClockFontSize=0x1002C", ClockSize, 44},
+        LoadCase{"misspelt position kept", "ClockPos=Centre ", ClockPos, "Centre"},
+        LoadCase{"empty position", "ClockPos=", ClockPos, ""},
+        LoadCase{"empty message", "Edit1=", Message, ""},
+        LoadCase{"face", "BannerFName=Courier New", BannerFace, "Courier New"}));
+
+TEST_F(SettingsTest, LongMessageIsCutAt255) {
+  const TCfgFrm& f = Load("[Config]\nEdit1=" + QByteArray(300, 'm') + "\n");
+  EXPECT_EQ(f.Edit1->text(), QString(255, u'm'));
+}
+
+const char* const kFirstSave =
+    "[Config]\n"
+    "Edit1=Coming soon\n"
+    "Banner=100\n"
+    "BannerClock=0\n"
+    "BannerFName=arial\n"
+    "BannerFSize=16\n"
+    "BannerFColor=16776960\n"
+    "EnableClock=1\n"
+    "ClockFontName=arial\n"
+    "ClockFontSize=72\n"
+    "ClockFontColor=16711680\n"
+    "ClockPos=Center\n"
+    "CloRC=0\n"
+    "StartScreen=1\n"
+    "ScreenColor=0\n"
+    "RandomCB=0\n"
+    "Date=1\n"
+    "BanPos=1\n";
+
+TEST_F(SettingsTest, FirstSaveWritesTheSeventeenKeysInOrder) {
+  Load().SaveSettings();
+  EXPECT_EQ(ReadSettings(), QByteArray(kFirstSave));
+}
+
+TEST_F(SettingsTest, SaveWritesWhatTheControlsHold) {
+  TCfgFrm& f = Load();
+  f.Edit1->setText(QString(300, u'x'));
+  f.spnBanner->SetText(QStringLiteral("quick"));
+  f.Check1->setChecked(true);
+  f.Edit1Font().SetSize(20);
+  f.ScreenDialog->SetColor(-16);
+  f.ClockCB->setCurrentText(QStringLiteral("bottom"));
+  f.SaveSettings();
+  const QByteArray saved = ReadSettings();
+  EXPECT_TRUE(saved.contains("\nEdit1=" + QByteArray(255, 'x') + "\n"));
+  EXPECT_TRUE(saved.contains("\nBanner=10\n"));
+  EXPECT_TRUE(saved.contains("\nBannerClock=1\n"));
+  EXPECT_TRUE(saved.contains("\nBannerFSize=20\n"));
+  EXPECT_TRUE(saved.contains("\nScreenColor=-16\n"));
+  EXPECT_TRUE(saved.contains("\nClockPos=bottom\n"));
+}
+
+TEST_F(SettingsTest, SaveOverAHandEditedFileKeepsEverythingElse) {
+  const QByteArray edited =
+      "; my saver\r\n"
+      "[Display]\r\n"
+      "Gamma=2\r\n"
+      "\r\n"
+      "[config]\r\n"
+      "  clockpos = Centre  \r\n"
+      "; keep this note\r\n"
+      "MyOwnKey=mine\r\n"
+      "[Zzz]\r\n"
+      "last=1";
+  Load(edited).SaveSettings();
+  QByteArray expected =
+      "; my saver\r\n"
+      "[Display]\r\n"
+      "Gamma=2\r\n"
+      "\r\n"
+      "[config]\r\n"
+      "ClockPos=Centre\r\n"
+      "; keep this note\r\n"
+      "MyOwnKey=mine\r\n";
+  for (const QByteArray& line : QByteArray(kFirstSave).split('\n')) {
+    if (line.isEmpty() || line.startsWith('[') || line.startsWith("ClockPos")) continue;
+    expected += line + "\r\n";
+  }
+  expected += "[Zzz]\r\nlast=1\r\n";
+  EXPECT_EQ(ReadSettings(), expected);
+}
+
+TEST_F(SettingsTest, OkSavesAndEndsTheProgram) {
+  TCfgFrm& f = Load();
+  f.btnOK->click();
+  EXPECT_EQ(ReadSettings(), QByteArray(kFirstSave));
+  EXPECT_TRUE(App->Terminated());
+}
+
+TEST_F(SettingsTest, CancelAndCloseWriteNothing) {
+  for (const auto& end : std::vector<std::function<void(TCfgFrm&)>>{
+           [](TCfgFrm& f) { f.BitBtn2->click(); }, [](TCfgFrm& f) { f.close(); }}) {
+    App = std::make_unique<TApplication>();
+    TCfgFrm& f = Load();
+    f.Edit1->setText(QStringLiteral("changed"));
+    end(f);
+    EXPECT_TRUE(App->Terminated());
+    EXPECT_FALSE(SettingsExist());
+  }
+}
+
+TEST_F(SettingsTest, FailedSaveReportsAndKeepsTheDialogOpen) {
+  WriteSettings("[Config]\nBanner=50\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(SettingsPath()).constData(), 0444), 0);
+  TCfgFrm& f = Load();
+  f.btnOK->click();
+  ::chmod(QFile::encodeName(SettingsPath()).constData(), 0644);
+  EXPECT_EQ(Errors, QStringList{QStringLiteral("Unable to write to halvex.INI")});
+  EXPECT_FALSE(App->Terminated());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(ReadSettings(), QByteArray("[Config]\nBanner=50\n"));
+}
+
+TEST_F(SettingsTest, ErrorBoxHasStopIconTitleAndFullStop) {
+  App->OnException = nullptr;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    box->accept();
+  });
+  App->HandleException(EIniFileException(QStringLiteral("Unable to write to halvex.INI")));
+  EXPECT_EQ(title, QStringLiteral("Lumarind"));
+  EXPECT_EQ(text, QStringLiteral("Unable to write to halvex.INI."));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+}  // namespace
