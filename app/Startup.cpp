@@ -34,10 +34,13 @@ int RunProgram(int argc, char** argv) {
   const InstanceLock lock(QStringLiteral("vantrel"));
   if (lock.PreviousInstance()) return 0;
 
+  // The saver needs X11's stacking, pointer and activation rules; on a Wayland session it runs
+  // through XWayland unless the platform is chosen explicitly.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vantrel"));
   TApplication application;
-  OnTerminationSignal([] {
+  OnTerminationSignal(&application, [] {
     if (Application->MainForm() != nullptr) {
       Application->MainForm()->Close();
     } else {

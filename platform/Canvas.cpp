@@ -1,6 +1,118 @@
 #include "Canvas.h"
 
 #include <QFontMetrics>
+#include <QList>
+#include <vector>
+
+namespace {
+
+// One line of laid-out text, with the positions of its underlined (accelerator) characters.
+struct TextLine {
+  QString text;
+  QList<int> underlined;
+};
+
+// The text without its accelerator marks: "&x" shows x underlined, "&&" shows one ampersand, and a
+// lone ampersand at the end shows nothing.
+QString StripPrefixes(const QString& text, QList<int>& underlined) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (++i == text.size()) break;
+      if (text[i] != u'&') underlined.append(int(shown.size()));
+    }
+    shown.append(text[i]);
+  }
+  return shown;
+}
+
+// Breaks text into lines and measures them as DrawText's flags say. Tabs, when expanded, move to
+// the next multiple of eight average character widths from the start of the line.
+class TextLayout {
+ public:
+  TextLayout(const QFontMetrics& metrics, int flags)
+      : FMetrics(metrics),
+        FTabWidth(flags & DT_EXPANDTABS ? 8 * qMax(1, metrics.averageCharWidth()) : 0),
+        FSingleLine(flags & DT_SINGLELINE),
+        FWordBreak((flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE)) {}
+
+  // Calls run(offset, run) for each stretch of the line between tabs, with its offset from the
+  // start of the line; returns the width of the line.
+  template <class Run>
+  int Runs(const QString& line, Run&& run) const {
+    int offset = 0;
+    qsizetype start = 0;
+    for (;;) {
+      const qsizetype tab = FTabWidth > 0 ? line.indexOf(u'\t', start) : -1;
+      const QString stretch = line.mid(start, tab < 0 ? -1 : tab - start);
+      if (!stretch.isEmpty()) run(offset, stretch);
+      offset += FMetrics.horizontalAdvance(stretch);
+      if (tab < 0) return offset;
+      offset = (offset / FTabWidth + 1) * FTabWidth;
+      start = tab + 1;
+    }
+  }
+
+  int Width(const QString& line) const {
+    return Runs(line, [](int, const QString&) {});
+  }
+
+  // Carriage returns and line feeds end lines unless the text is to stay on one line; with word
+  // breaks a line ends after the last whole word that fits the width, or after its first word when
+  // even that does not fit, and the spaces at the break are dropped.
+  std::vector<TextLine> Lines(const QString& text, const QList<int>& underlined, int width) const {
+    std::vector<TextLine> lines;
+    if (text.isEmpty()) return lines;
+    const auto add = [&](qsizetype start, qsizetype end) {
+      TextLine line{text.mid(start, end - start), {}};
+      for (const int index : underlined) {
+        if (index >= start && index < end) line.underlined.append(int(index - start));
+      }
+      lines.push_back(std::move(line));
+    };
+    const auto paragraph = [&](qsizetype start, qsizetype end) {
+      for (;;) {
+        qsizetype stop = FWordBreak ? WordEnd(text, start, end) : end;
+        while (stop < end) {
+          const qsizetype next = WordEnd(text, stop, end);
+          if (Width(text.mid(start, next - start)) > width) break;
+          stop = next;
+        }
+        add(start, stop);
+        start = stop;
+        while (start < end && text[start] == u' ') ++start;
+        if (start >= end) return;
+      }
+    };
+    if (FSingleLine) {
+      paragraph(0, text.size());
+      return lines;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+      paragraph(start, i);
+      if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+    return lines;
+  }
+
+ private:
+  // The end of the first word after the spaces at start.
+  static qsizetype WordEnd(const QString& text, qsizetype start, qsizetype end) {
+    while (start < end && text[start] == u' ') ++start;
+    while (start < end && text[start] != u' ') ++start;
+    return start;
+  }
+
+  const QFontMetrics& FMetrics;
+  int FTabWidth;
+  bool FSingleLine;
+  bool FWordBreak;
+};
+
+}  // namespace
 
 TCanvas::TCanvas(QPaintDevice* device) {
   // A bitmap of no size has nothing to paint on; the canvas then draws nothing.
@@ -70,32 +182,44 @@ int TCanvas::TextHeight(const QString&) {
 }
 
 int TCanvas::DrawText(const QString& text, QRect& rect, int flags) {
-  int qtFlags = Qt::AlignTop;
-  if (flags & DT_CENTER) {
-    qtFlags |= Qt::AlignHCenter;
-  } else if (flags & DT_RIGHT) {
-    qtFlags |= Qt::AlignRight;
-  } else {
-    qtFlags |= Qt::AlignLeft;
-  }
-  if (flags & DT_WORDBREAK) qtFlags |= Qt::TextWordWrap;
-  if (flags & DT_SINGLELINE) qtFlags |= Qt::TextSingleLine;
-  if (flags & DT_EXPANDTABS) qtFlags |= Qt::TextExpandTabs;
-  // An ampersand marks the next character as the accelerator unless DT_NOPREFIX is given.
-  if (!(flags & DT_NOPREFIX)) qtFlags |= Qt::TextShowMnemonic;
+  const QFontMetrics metrics = Metrics();
+  QList<int> underlined;
+  const QString shown = flags & DT_NOPREFIX ? text : StripPrefixes(text, underlined);
+  const TextLayout layout(metrics, flags);
+  const std::vector<TextLine> lines = layout.Lines(shown, underlined, rect.width());
+  const int height = int(lines.size()) * metrics.height();
   if (flags & DT_CALCRECT) {
-    const QRect bounds = Metrics().boundingRect(
-        rect.width() > 0 && (flags & DT_WORDBREAK) ? rect : QRect(rect.topLeft(), QSize(0, 0)),
-        qtFlags & ~(Qt::AlignHCenter | Qt::AlignRight), text);
-    rect.setSize(bounds.size());
-    return bounds.height();
+    int width = 0;
+    for (const TextLine& line : lines) width = qMax(width, layout.Width(line.text));
+    rect.setSize(QSize(width, height));
+    return height;
   }
-  if (!FPainter.isActive()) return 0;
-  UseFont();
-  FPainter.setPen(ColorToQColor(FFont.Color()));
-  QRect bounds;
-  FPainter.drawText(rect, qtFlags, text, &bounds);
-  return bounds.height();
+  if (!FPainter.isActive()) return height;
+  const QColor color = ColorToQColor(FFont.Color());
+  FPainter.save();
+  FPainter.setClipRect(rect, Qt::IntersectClip);
+  FPainter.setPen(color);
+  int top = rect.top();
+  for (const TextLine& line : lines) {
+    const int width = layout.Width(line.text);
+    const int left = flags & DT_RIGHT    ? rect.left() + rect.width() - width
+                     : flags & DT_CENTER ? rect.left() + (rect.width() - width) / 2
+                                         : rect.left();
+    const int baseline = top + metrics.ascent();
+    layout.Runs(line.text, [&](int offset, const QString& run) {
+      FPainter.drawText(QPoint(left + offset, baseline), run);
+    });
+    for (const int index : line.underlined) {
+      const int from = layout.Width(line.text.left(index));
+      const int to = layout.Width(line.text.left(index + 1));
+      FPainter.fillRect(QRect(left + from, baseline + metrics.underlinePos(), to - from,
+                              qMax(1, metrics.lineWidth())),
+                        color);
+    }
+    top += metrics.height();
+  }
+  FPainter.restore();
+  return height;
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {

@@ -61,9 +61,14 @@ class TCanvas {
   // The height of the font's cell: ascent plus descent.
   int TextHeight(const QString& text);
 
-  // Lays the text out in the rectangle by the DT_ flags and draws it in the font's colour; with
-  // DT_CALCRECT it only measures, setting the rectangle's width and height. Returns the height of
-  // the text.
+  // Lays the text out in the rectangle by the DT_ flags and draws its glyphs in the font's colour,
+  // with no background box, clipped to the rectangle. Lines start at the top of the rectangle, one
+  // font cell high each, and are aligned left, centred or right; carriage returns and line feeds
+  // end lines unless DT_SINGLELINE is given. DT_WORDBREAK breaks lines at spaces to fit the width,
+  // DT_EXPANDTABS moves tabs to the next multiple of eight average character widths. Unless
+  // DT_NOPREFIX is given, an ampersand is not drawn but underlines the character after it, and
+  // "&&" draws one ampersand. With DT_CALCRECT it only measures, setting the rectangle's size to
+  // the widest line and the height of all lines. Returns the height of the text.
   int DrawText(const QString& text, QRect& rect, int flags);
 
   // Copies a bitmap with its top-left corner at (x, y).

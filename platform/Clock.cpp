@@ -40,8 +40,8 @@ Clock* gOverride = nullptr;
 
 Clock& CurrentClock() {
   if (gOverride != nullptr) return *gOverride;
-  static SystemClock* system = new SystemClock;  // lives as long as the process
-  return *system;
+  static SystemClock system;
+  return system;
 }
 
 ClockOverride::ClockOverride(Clock& clock) : FPrevious(gOverride) { gOverride = &clock; }

@@ -10,11 +10,15 @@
 #include "Exceptions.h"
 #include "FormDescription.h"
 #include "FormReader.h"
+#include "ParentNotify.h"
 #include "WidgetFont.h"
 
 TForm::TForm() : QWidget(nullptr), FFont(new TFont(this)) {
   FFont->setObjectName(QStringLiteral("Font"));
-  FFont->OnChange = [this](QObject*) { ApplyFontToWidget(*FFont, this); };
+  FFont->OnChange = [this](QObject*) {
+    ApplyFontToWidget(*FFont, this);
+    NotifyChildControls(this, ParentFontChangedEvent());
+  };
   ApplyFontToWidget(*FFont, this);
   ApplyColorToWidget(FColor, this);
   UpdateWindowFlags();
@@ -77,6 +81,7 @@ void TForm::SetColor(TColor value) {
   if (FColor == value) return;
   FColor = value;
   ApplyColorToWidget(FColor, this);
+  NotifyChildControls(this, ParentColorChangedEvent());
 }
 
 void TForm::SetFormStyle(TFormStyle value) {

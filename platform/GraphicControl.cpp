@@ -1,5 +1,6 @@
 #include "GraphicControl.h"
 
+#include <QEvent>
 #include <utility>
 
 #include "ErrorReport.h"
@@ -27,6 +28,70 @@ void TGraphicControl::SetEnabled(bool value) {
 void TGraphicControl::SetVisible(bool value) {
   if (Visible() == value) return;
   setVisible(value);
+}
+
+bool TGraphicControl::ShowHint() const {
+  if (!FParentShowHint) return FShowHint;
+  return parentWidget() != nullptr && parentWidget()->property("ShowHint").toBool();
+}
+
+void TGraphicControl::SetShowHint(bool value) {
+  FParentShowHint = false;
+  FShowHint = value;
+}
+
+void TGraphicControl::SetAlign(TAlign value) {
+  if (FAlign == value) return;
+  FAlign = value;
+  AlignToParent();
+}
+
+void TGraphicControl::AlignToParent() {
+  QWidget* parent = parentWidget();
+  if (FAlign == alNone || parent == nullptr) return;
+  parent->installEventFilter(this);  // once: a second install replaces the first
+  const QRect area = parent->rect();
+  switch (FAlign) {
+    case alTop:
+      SetBounds(0, 0, area.width(), Height());
+      break;
+    case alBottom:
+      SetBounds(0, area.height() - Height(), area.width(), Height());
+      break;
+    case alLeft:
+      SetBounds(0, 0, Width(), area.height());
+      break;
+    case alRight:
+      SetBounds(area.width() - Width(), 0, Width(), area.height());
+      break;
+    case alClient:
+      SetBounds(0, 0, area.width(), area.height());
+      break;
+    case alNone:
+      break;
+  }
+}
+
+bool TGraphicControl::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ToolTip:
+      if (!ShowHint()) return true;  // swallowed: no hint
+      break;
+    case QEvent::ParentAboutToChange:
+      if (parentWidget() != nullptr) parentWidget()->removeEventFilter(this);
+      break;
+    case QEvent::ParentChange:
+      AlignToParent();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+bool TGraphicControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) AlignToParent();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TGraphicControl::Invalidate() { update(); }

@@ -19,6 +19,9 @@ class TGraphicControl : public QWidget, public TComponentState {
   Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
   Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
  public:
+  enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+  Q_ENUM(TAlign)
+
   explicit TGraphicControl(QWidget* parent = nullptr);
   ~TGraphicControl() override;
 
@@ -40,6 +43,19 @@ class TGraphicControl : public QWidget, public TComponentState {
   void SetVisible(bool value);
   QString Hint() const { return toolTip(); }
   void SetHint(const QString& value) { setToolTip(value); }
+  // Whether the hint shows when the mouse rests on the control: the parent's ShowHint property
+  // while ParentShowHint is set (false when the parent has none), else the control's own. Writing
+  // ShowHint clears ParentShowHint.
+  bool ShowHint() const;
+  void SetShowHint(bool value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool value) { FParentShowHint = value; }
+
+  // Keeps the control along one edge of its parent's client area, across its whole width or
+  // height, or filling it, as the parent is resized. alNone leaves the bounds to the control.
+  // Controls aligned to the same edge of one parent overlap.
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign value);
 
   // Asks for the control to be painted again soon.
   void Invalidate();
@@ -54,8 +70,15 @@ class TGraphicControl : public QWidget, public TComponentState {
   TCanvas& Canvas();
 
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void AlignToParent();
+
+  TAlign FAlign = alNone;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
   TCanvas* FCanvas = nullptr;
   bool FRepainting = false;
   std::exception_ptr FPaintError;

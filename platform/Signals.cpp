@@ -19,11 +19,11 @@ void WriteSignal(int) {
 
 }  // namespace
 
-void OnTerminationSignal(std::function<void()> handler) {
+void OnTerminationSignal(QObject* owner, std::function<void()> handler) {
   if (gSignalPipe[0] < 0) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalPipe) != 0) return;
   }
-  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read);
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, owner);
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
     char bytes[16];
     while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {

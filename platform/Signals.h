@@ -4,5 +4,8 @@
 
 #include <functional>
 
-// Installs the signal handlers; the handler runs from the event loop after a signal arrives.
-void OnTerminationSignal(std::function<void()> handler);
+class QObject;
+
+// Installs the signal handlers; the handler runs from the event loop after a signal arrives, for as
+// long as the owner lives.
+void OnTerminationSignal(QObject* owner, std::function<void()> handler);

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <cctype>
 #include <ostream>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/VirtualClock.h"
@@ -18,6 +20,18 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
   *out << '"' << bytes.toStdString() << '"';
+}
+
+// Names the cases of a parameterised test after their "name" field, or their index, so that test
+// lists and failures say which case it is.
+template <class Param>
+std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
+  std::string name;
+  if constexpr (requires { info.param.name; }) name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return std::to_string(info.index) + (name.empty() ? "" : "_" + name);
 }
 
 class IsolatedTest : public ::testing::Test {

@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDescription{"not a property line", "    Number\n", "'name = value' expected"},
         BadDescription{"unknown class", "  end\n  object C: TNothing\n", "unknown class TNothing"},
         BadDescription{"unpublished component", "  end\n  object C: TProbe\n",
-                       "C (line 15): not a TProbe field"}));
+                       "C (line 15): not a TProbe field"}),
+    CaseName<FormErrorTest::ParamType>);
 
 TEST_F(FormTest, MissingComponentIsAnError) {
   const QString description = QStringLiteral(

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"1 ", false, 0}, IntegerCase{"1.5", false, 0}, IntegerCase{"", false, 0},
         IntegerCase{" ", false, 0}, IntegerCase{"yes", false, 0}, IntegerCase{"$", false, 0},
         IntegerCase{"-", false, 0}, IntegerCase{"0x", false, 0}, IntegerCase{"+0x10", false, 0},
-        IntegerCase{"$g", false, 0}, IntegerCase{"\xd9\xa3", false, 0}));
+        IntegerCase{"$g", false, 0}, IntegerCase{"\xd9\xa3", false, 0}),
+    CaseName<TextToIntegerTest::ParamType>);
 
 std::optional<QString> ValueIn(const QByteArray& file, const char* section, const char* key) {
   return ProfileDocument::Parse(file).Value(QString::fromLatin1(section), QString::fromLatin1(key));
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Windows-1252", "[Config]\nEdit1=caf\xe9 \x80\n", "Config", "Edit1",
                  "caf\xc3\xa9 \xe2\x82\xac"},
         ReadCase{"binary bytes around", "\x01\x02\xff\n[Config]\nBanner=11\n\x00\x7f\n", "Config",
-                 "Banner", "11"}));
+                 "Banner", "11"}),
+    CaseName<ProfileReadTest::ParamType>);
 
 struct WriteCase {
   const char* name;
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xe2\x82\xac", "[Config]\nEdit1=\x80\nDate=1\n"},
         WriteCase{"Windows-1252 moves to UTF-8 for other characters",
                   "; \xe9t\xe9\n[Config]\nEdit1=x\n", "Edit1", "\xe2\x9c\x93",
-                  "; \xc3\xa9t\xc3\xa9\n[Config]\nEdit1=\xe2\x9c\x93\n"}));
+                  "; \xc3\xa9t\xc3\xa9\n[Config]\nEdit1=\xe2\x9c\x93\n"}),
+    CaseName<ProfileWriteTest::ParamType>);
 
 TEST(ProfileValue, EveryWrittenValueReadsBack) {
   for (const char* text : {"", " ", "plain", "  two  ", "\"quoted\"", "\"", "a\"b", "x=y", ";not",
@@ -272,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QDir(dir).removeRecursively();
                       QFile file(dir);
                       file.open(QIODevice::WriteOnly);
-                    }}));
+                    }}),
+    CaseName<IniWriteFailureTest::ParamType>);
 
 // Saves are killed again and again in the middle; every file left behind must read whole.
 TEST_F(IniFileTest, KilledSavesNeverLeaveAHalfWrittenFile) {

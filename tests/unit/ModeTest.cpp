@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{{"/S:1"}, Mode::Configuration}, ModeCase{{"-S"}, Mode::Configuration},
                       ModeCase{{"-s"}, Mode::Configuration}, ModeCase{{"/S2"}, Mode::Configuration},
                       ModeCase{{"/c", "/S"}, Mode::Configuration},
-                      ModeCase{{"/\xC5\xBF"}, Mode::Configuration}));
+                      ModeCase{{"/\xC5\xBF"}, Mode::Configuration}),
+    CaseName<ModeSelectionTest::ParamType>);
 
 TEST(CommandLineTest, SplitsAtControlCharactersAndBlanks) {
   const CommandLine line({QStringLiteral("a\tb"), QStringLiteral("\x01" "c"), QStringLiteral("d e")});

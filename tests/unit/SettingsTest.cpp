@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"misspelt position kept", "ClockPos=Centre ", ClockPos, "Centre"},
         LoadCase{"empty position", "ClockPos=", ClockPos, ""},
         LoadCase{"empty message", "Edit1=", Message, ""},
-        LoadCase{"face", "BannerFName=Courier New", BannerFace, "Courier New"}));
+        LoadCase{"face", "BannerFName=Courier New", BannerFace, "Courier New"}),
+    CaseName<SettingsLoadTest::ParamType>);
 
 TEST_F(SettingsTest, LongMessageIsCutAt255) {
   const TCfgFrm& f = Load("[Config]\nEdit1=" + QByteArray(300, 'm') + "\n");
