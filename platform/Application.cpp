@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "Exceptions.h"
 #include "Form.h"
+#include "MessageFilter.h"
 
 TApplication* Application = nullptr;
 
@@ -29,8 +30,9 @@ void ReportError(const std::exception& error) {
   std::fprintf(stderr, "%s\n", qPrintable(MessageOf(error)));
 }
 
-TApplication::TApplication() {
+TApplication::TApplication() : FFilter(new MessageFilter(this)) {
   Application = this;
+  QCoreApplication::instance()->installEventFilter(FFilter);
   // Forms come and go as the program says, not as windows close.
   QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -83,6 +85,8 @@ bool TApplication::DeliverMessage(TMsg& message) {
   CallGuarded([&] { hook(message, handled); });
   return handled;
 }
+
+void TApplication::ExpectActivation(QWidget* form) { FFilter->ExpectActivation(form); }
 
 void TApplication::HandleException(const std::exception& error) {
   if (OnException) {

@@ -12,6 +12,8 @@
 
 #include "Messages.h"
 
+class MessageFilter;
+class QWidget;
 class TForm;
 
 class TApplication : public QObject {
@@ -54,6 +56,9 @@ class TApplication : public QObject {
 
   // Gives a message to the hook; true when the hook marked it as handled.
   bool DeliverMessage(TMsg& message);
+  // The form just shown: the desktop's activation of it, and what comes before, is no user input.
+  void ExpectActivation(QWidget* form);
+
   // Reports an error that escaped a handler: OnException when assigned, else the error box.
   void HandleException(const std::exception& error);
   // The error box: a stop icon, the title as caption, the message followed by a full stop.
@@ -72,6 +77,7 @@ class TApplication : public QObject {
   QString FTitle = QStringLiteral("Lumarind");
   TForm* FMainForm = nullptr;
   std::vector<FormEntry> FForms;
+  MessageFilter* FFilter;
   QEventLoop* FLoop = nullptr;
   bool FTerminated = false;
 };

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  libx11-dev libxtst-dev
+  libx11-dev libxtst-dev libxfixes-dev
   fonts-liberation2
   xvfb xdotool x11-utils x11-xserver-utils
   clang

@@ -1,0 +1,7 @@
+// The cursor display count: hiding decreases it, showing increases it, and the pointer is hidden over
+// the program's windows while the count is below 0.
+#pragma once
+
+// Returns the new count.
+int ShowCursor(bool show);
+int CursorDisplayCount();

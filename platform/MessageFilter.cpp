@@ -1,0 +1,157 @@
+#include "MessageFilter.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+#include <array>
+
+#include "Application.h"
+#include "Messages.h"
+
+namespace {
+
+struct KeyCode {
+  int key;
+  std::uint16_t code;
+};
+
+// The old desktop's codes of the keys that have one of their own; letters and digits are their
+// upper-case character.
+constexpr std::array<KeyCode, 24> kKeyCodes{{
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},
+    {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},    {Qt::Key_Control, 0x11},
+    {Qt::Key_Alt, 0x12},       {Qt::Key_Pause, 0x13},    {Qt::Key_CapsLock, 0x14},
+    {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},    {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},
+    {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},       {Qt::Key_Right, 0x27},
+    {Qt::Key_Down, 0x28},      {Qt::Key_Insert, 0x2D},   {Qt::Key_Delete, 0x2E},
+    {Qt::Key_Meta, 0x5B},      {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
+}};
+
+std::uint16_t VirtualKey(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
+    return std::uint16_t(key);
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return std::uint16_t(0x70 + key - Qt::Key_F1);
+  for (const KeyCode& entry : kKeyCodes) {
+    if (entry.key == key) return entry.code;
+  }
+  return 0;
+}
+
+std::uint16_t MouseMessage(QEvent::Type type, Qt::MouseButton button) {
+  static constexpr std::uint16_t kMessages[3][3] = {
+      {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
+      {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
+      {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
+  };
+  const int row = button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : button == Qt::MiddleButton ? 2 : -1;
+  if (row < 0) return 0;
+  const int column = type == QEvent::MouseButtonPress ? 0 : type == QEvent::MouseButtonRelease ? 1 : 2;
+  return kMessages[row][column];
+}
+
+std::uint16_t MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  std::uint16_t keys = 0;
+  if (buttons & Qt::LeftButton) keys |= 0x0001;
+  if (buttons & Qt::RightButton) keys |= 0x0002;
+  if (modifiers & Qt::ShiftModifier) keys |= 0x0004;
+  if (modifiers & Qt::ControlModifier) keys |= 0x0008;
+  if (buttons & Qt::MiddleButton) keys |= 0x0010;
+  return keys;
+}
+
+}  // namespace
+
+MessageFilter::MessageFilter(QObject* parent) : QObject(parent) {}
+
+void MessageFilter::ExpectActivation(QWidget* window) {
+  FExpected = window;
+  FExpectedActive = window != nullptr;
+}
+
+bool MessageFilter::Activation(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ApplicationStateChange) return true;
+  auto* focus = static_cast<QFocusEvent*>(event);
+  if (!watched->isWindowType() || focus->reason() != Qt::ActiveWindowFocusReason) return false;
+  return true;
+}
+
+bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (Application == nullptr) return false;
+  TMsg message;
+  message.hwnd = watched;
+  message.time = std::uint32_t(QDateTime::currentMSecsSinceEpoch());
+  message.pt = QCursor::pos();
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      // Input arrives at the window first and is then passed on to its widgets: the window's copy
+      // is the one user input.
+      if (!watched->isWindowType() || !event->spontaneous()) return false;
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      message.message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE
+                                                           : MouseMessage(event->type(), mouse->button());
+      if (message.message == 0) return false;
+      const QPoint position = mouse->position().toPoint();
+      message.lParam = MakeLParam(position.x(), position.y());
+      message.wParam = MouseKeys(mouse->buttons(), mouse->modifiers());
+      break;
+    }
+    case QEvent::Wheel: {
+      if (!watched->isWindowType() || !event->spontaneous()) return false;
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      const QPoint position = wheel->globalPosition().toPoint();
+      message.message = WM_MOUSEWHEEL;
+      message.lParam = MakeLParam(position.x(), position.y());
+      message.wParam = std::uint16_t(MouseKeys(wheel->buttons(), wheel->modifiers()));
+      break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      if (!watched->isWindowType()) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const bool system = (key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_F10;
+      const bool press = event->type() == QEvent::KeyPress;
+      message.message = system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
+      message.wParam = VirtualKey(key->key());
+      break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::ApplicationStateChange: {
+      if (!Activation(watched, event)) return false;
+      if (FExpectedActive) {
+        // The program's own activation of the form it showed; changes before it are its steps.
+        if (event->type() == QEvent::FocusIn && FExpected && watched == FExpected->windowHandle()) {
+          FExpectedActive = false;
+        }
+        return false;
+      }
+      const bool active = event->type() == QEvent::FocusIn ||
+                          (event->type() == QEvent::ApplicationStateChange &&
+                           QGuiApplication::applicationState() == Qt::ApplicationActive);
+      message.wParam = active ? 1 : 0;
+      if (event->type() == QEvent::ApplicationStateChange) {
+        message.message = WM_ACTIVATEAPP;
+        return Application->DeliverMessage(message);
+      }
+      // A window's frame changes first, then the window itself.
+      message.message = WM_NCACTIVATE;
+      const bool handled = Application->DeliverMessage(message);
+      message.message = WM_ACTIVATE;
+      return Application->DeliverMessage(message) || handled;
+    }
+    default:
+      return false;
+  }
+  return Application->DeliverMessage(message);
+}

@@ -1,0 +1,32 @@
+// Turns each user input that reaches one of the program's windows into one message record and gives
+// it to the application's message hook before Qt dispatches it: mouse moves, button presses and
+// releases, double clicks and the wheel with client coordinates, key presses and releases (the
+// system variants while Alt is held or for F10), and changes of activation.
+//
+// Showing a form makes the desktop activate it; until that activation has arrived, activation
+// changes are the program's own doing, not the user's, and give no messages.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+class MessageFilter : public QObject {
+  Q_OBJECT
+ public:
+  explicit MessageFilter(QObject* parent = nullptr);
+
+  // The top-level widget whose activation the program expects, having just shown it.
+  void ExpectActivation(QWidget* window);
+  bool ActivationExpected() const { return FExpectedActive; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Activation(QObject* watched, QEvent* event);
+
+  QPointer<QWidget> FExpected;
+  bool FExpectedActive = false;
+};

@@ -1,0 +1,21 @@
+// The screen: the primary screen's geometry, and the pointer position on it.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+// The primary screen's geometry in logical pixels.
+QRect ScreenRect();
+int ScreenWidth();
+int ScreenHeight();
+// The pointer position in screen coordinates.
+QPoint GetCursorPos();
+
+// Puts a screen of a given geometry in place of the real one, for tests.
+class ScreenOverride {
+ public:
+  explicit ScreenOverride(const QRect& geometry);
+  ~ScreenOverride();
+  ScreenOverride(const ScreenOverride&) = delete;
+  ScreenOverride& operator=(const ScreenOverride&) = delete;
+};

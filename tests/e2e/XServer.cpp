@@ -1,0 +1,215 @@
+#include "XServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+XServer::XServer(QSize size) : FSize(size) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return;
+  const std::string screen = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
+  const std::string fd = std::to_string(pipeFds[1]);
+  FPid = ::fork();
+  if (FPid == 0) {
+    ::close(pipeFds[0]);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+             "tcp", "-noreset", "+extension", "XTEST", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  // Xvfb writes the display number it chose, once it accepts connections.
+  char buffer[32] = {};
+  ssize_t total = 0;
+  while (total < ssize_t(sizeof buffer) - 1) {
+    const ssize_t got = ::read(pipeFds[0], buffer + total, sizeof buffer - 1 - total);
+    if (got <= 0) break;
+    total += got;
+    if (buffer[total - 1] == '\n') break;
+  }
+  ::close(pipeFds[0]);
+  if (total <= 0) return;
+  FNumber = std::atoi(buffer);
+  FDisplay = XOpenDisplay(DisplayName().toLatin1().constData());
+}
+
+XServer::~XServer() {
+  if (FDisplay != nullptr) XCloseDisplay(FDisplay);
+  if (FPid > 0) {
+    ::kill(FPid, SIGTERM);
+    ::waitpid(FPid, nullptr, 0);
+  }
+}
+
+void XServer::MovePointer(QPoint to) {
+  XTestFakeMotionEvent(FDisplay, 0, to.x(), to.y(), CurrentTime);
+  XSync(FDisplay, False);
+}
+
+QPoint XServer::Pointer() {
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  XQueryPointer(FDisplay, DefaultRootWindow(FDisplay), &root, &child, &rootX, &rootY, &x, &y, &mask);
+  return QPoint(rootX, rootY);
+}
+
+void XServer::PressButton(int button) {
+  XTestFakeButtonEvent(FDisplay, unsigned(button), True, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+void XServer::ReleaseButton(int button) {
+  XTestFakeButtonEvent(FDisplay, unsigned(button), False, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+void XServer::Click(int button) {
+  PressButton(button);
+  ReleaseButton(button);
+}
+
+void XServer::PressKey(const char* keysym) {
+  XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, XStringToKeysym(keysym)), True, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+void XServer::ReleaseKey(const char* keysym) {
+  XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, XStringToKeysym(keysym)), False, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+void XServer::TapKey(const char* keysym) {
+  PressKey(keysym);
+  ReleaseKey(keysym);
+}
+
+void XServer::StealFocus() {
+  if (FThief == 0) {
+    FThief = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 10, 10, 0, 0, 0);
+    XMapRaised(FDisplay, FThief);
+    XSync(FDisplay, False);
+  }
+  XSetInputFocus(FDisplay, FThief, RevertToParent, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+QImage XServer::Screenshot() {
+  const Window root = DefaultRootWindow(FDisplay);
+  XImage* image = XGetImage(FDisplay, root, 0, 0, unsigned(FSize.width()), unsigned(FSize.height()),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return QImage();
+  QImage picture(FSize, QImage::Format_RGB32);
+  for (int y = 0; y < FSize.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < FSize.width(); ++x) line[x] = QRgb(XGetPixel(image, x, y)) | 0xFF000000u;
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+bool XServer::PointerBlank() {
+  XFixesCursorImage* cursor = XFixesGetCursorImage(FDisplay);
+  if (cursor == nullptr) return false;
+  bool blank = true;
+  for (int i = 0; i < cursor->width * cursor->height; ++i) {
+    if ((cursor->pixels[i] >> 24) != 0) blank = false;
+  }
+  XFree(cursor);
+  return blank;
+}
+
+QStringList XServer::MappedWindowTitles() {
+  QStringList titles;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count)) return titles;
+  const Atom netName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(FDisplay, children[i], &attributes) || attributes.map_state != IsViewable) {
+      continue;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(FDisplay, children[i], netName, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+      title = QString::fromUtf8(reinterpret_cast<char*>(data), int(items));
+      XFree(data);
+    }
+    titles << title;
+  }
+  if (children != nullptr) XFree(children);
+  return titles;
+}
+
+bool XServer::WaitFor(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QThread::msleep(25);
+  }
+  return true;
+}
+
+ProgramProcess::ProgramProcess(const XServer& server, const QString& configDir,
+                               const QString& runtimeDir, const QStringList& arguments,
+                               const QProcessEnvironment& extra)
+    : FProcess(new QProcess) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), server.DisplayName());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
+  FProcess->setProcessEnvironment(environment);
+  FProcess->start(QStringLiteral(VANTREL_BINARY), arguments);
+  FProcess->waitForStarted();
+}
+
+ProgramProcess::~ProgramProcess() {
+  if (FProcess->state() != QProcess::NotRunning) {
+    FProcess->kill();
+    FProcess->waitForFinished();
+  }
+  delete FProcess;
+}
+
+bool ProgramProcess::Running() { return FProcess->state() == QProcess::Running; }
+
+int ProgramProcess::WaitForExit(int milliseconds) {
+  if (!FProcess->waitForFinished(milliseconds)) return -1;
+  return FProcess->exitStatus() == QProcess::NormalExit ? FProcess->exitCode() : -1;
+}
+
+void ProgramProcess::Signal(int signal) { ::kill(pid_t(FProcess->processId()), signal); }
+
+QByteArray ProgramProcess::ErrorOutput() { return FProcess->readAllStandardError(); }

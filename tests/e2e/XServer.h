@@ -1,0 +1,73 @@
+// End-to-end test support: a private Xvfb on a free display number, the real program running on it,
+// input sent through the XTest extension, and screenshots of the root window.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct _XDisplay;
+
+// An Xvfb server that lives as long as the object.
+class XServer {
+ public:
+  explicit XServer(QSize size = QSize(1024, 768));
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool Running() const { return FDisplay != nullptr; }
+  QString DisplayName() const { return QStringLiteral(":%1").arg(FNumber); }
+  QSize Size() const { return FSize; }
+
+  void MovePointer(QPoint to);
+  QPoint Pointer();
+  void Click(int button);  // 1 left, 2 middle, 3 right
+  void PressButton(int button);
+  void ReleaseButton(int button);
+  // A key by its X key symbol name, such as "a", "Return" or "Escape".
+  void PressKey(const char* keysym);
+  void ReleaseKey(const char* keysym);
+  void TapKey(const char* keysym);
+  // Gives the keyboard focus to a window of another client, as another program taking over would.
+  void StealFocus();
+
+  QImage Screenshot();
+  // True when the pointer the server shows now is an empty (fully transparent) picture.
+  bool PointerBlank();
+  // The top-level windows that are mapped, with their titles.
+  QStringList MappedWindowTitles();
+
+  // Repeats until the condition holds or about ten seconds have passed; true when it held.
+  bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
+
+ private:
+  pid_t FPid = -1;
+  int FNumber = -1;
+  QSize FSize;
+  _XDisplay* FDisplay = nullptr;
+  unsigned long FThief = 0;
+};
+
+// The program under test, started on an X server with private settings and runtime folders.
+class ProgramProcess {
+ public:
+  ProgramProcess(const XServer& server, const QString& configDir, const QString& runtimeDir,
+                 const QStringList& arguments, const QProcessEnvironment& extra = {});
+  ~ProgramProcess();
+
+  bool Running();
+  // Waits for the program to end; its exit code, or -1 when it did not end or crashed.
+  int WaitForExit(int milliseconds = 10000);
+  void Signal(int signal);
+  QByteArray ErrorOutput();
+
+ private:
+  class QProcess* FProcess;
+};
