@@ -1,12 +1,43 @@
-// The saver screen: the full-screen form that is the screen saver proper.
+// The saver screen: the full-screen form that is the screen saver proper, with the clock, the
+// start-time and date lines and the band of the running message, and the dismissal watch that ends
+// it on user input.
 #pragma once
 
+#include <cstdint>
+
+#include "controls/CRLabel.h"
+#include "controls/DrLabel.h"
 #include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Messages.h"
+#include "platform/Timer.h"
+
+// A cursor position: two 16-bit signed screen coordinates.
+struct TSmallPoint {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
 
 class TScrnFrm : public TForm {
   Q_OBJECT
  public:
   TScrnFrm();
+
+  Published<TDRLabel> DRLabel1{this, "DRLabel1"};
+  Published<TRunLabel> Banner1{this, "Banner1"};
+  Published<TLabel> Label1{this, "Label1"};
+  Published<TLabel> DateL{this, "DateL"};
+  Published<TTimer> tmrTick{this, "tmrTick"};
+
+  void FormShow(QObject* Sender);
+  void FormHide(QObject* Sender);
+  void tmrTickTimer(QObject* Sender);
+  void Banner1End(QObject* Sender);
+  // The dismissal watch: closes the screen on a key, a mouse button pressed, a change of activation
+  // or a mouse move more than 15 pixels away from StartPos. Every message goes on to its dispatch.
+  void AppMessage(TMsg& Msg, bool& Handled);
 };
 
 extern TScrnFrm* ScrnFrm;
+// Where the cursor stood when the saver screen was last shown.
+extern TSmallPoint StartPos;
