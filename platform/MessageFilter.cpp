@@ -119,7 +119,8 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease: {
       if (!watched->isWindowType()) return false;
       const auto* key = static_cast<QKeyEvent*>(event);
-      const bool system = (key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_F10;
+      const bool system = (key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_Alt ||
+                          key->key() == Qt::Key_F10;
       const bool press = event->type() == QEvent::KeyPress;
       message.message = system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
       message.wParam = VirtualKey(key->key());

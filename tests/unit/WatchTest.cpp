@@ -1,0 +1,170 @@
+// The dismissal watch, and the translation of user input into the messages it watches.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWindow>
+#include <optional>
+
+#include "app/Startup.h"
+#include "forms/Cfg.h"
+#include "forms/Scrn.h"
+#include "platform/Screen.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+class WatchTest : public ApplicationTest {
+ protected:
+  void SetUp() override {
+    ApplicationTest::SetUp();
+    Screen.emplace(QRect(0, 0, 1024, 768));
+    CreateForms(Mode::Configuration);
+    ScrnFrm->Show();
+    StartPos = TSmallPoint{400, 300};
+  }
+  void TearDown() override {
+    App->DestroyForms();
+    Screen.reset();
+    ApplicationTest::TearDown();
+  }
+
+  // A message as the hook gets it; true when the saver screen is still shown afterwards.
+  bool Survives(std::uint16_t message, int x = 0, int y = 0) {
+    TMsg msg;
+    msg.message = message;
+    msg.lParam = MakeLParam(x, y);
+    bool handled = false;
+    ScrnFrm->AppMessage(msg, handled);
+    EXPECT_FALSE(handled);
+    return ScrnFrm->isVisible();
+  }
+
+  std::optional<ScreenOverride> Screen;
+};
+
+TEST_F(WatchTest, MoveToStartPosAndUpTo15PixelsKeepsTheSaver) {
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, 400, 300));
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, 415, 315));
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, 385, 285));
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, 385, 315));
+}
+
+TEST_F(WatchTest, SlowDriftEndsAtSixteenPixels) {
+  for (int step = 1; step <= 15; ++step) ASSERT_TRUE(Survives(WM_MOUSEMOVE, 400, 300 - step));
+  EXPECT_FALSE(Survives(WM_MOUSEMOVE, 400, 284));
+}
+
+TEST_F(WatchTest, NegativeStartPos) {
+  StartPos = TSmallPoint{-10, -20};
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, -10, -20));
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, 5, -5));
+  EXPECT_FALSE(Survives(WM_MOUSEMOVE, -26, -20));
+}
+
+struct MessageCase {
+  const char* name;
+  std::uint16_t message;
+  bool ends;
+};
+
+class WatchMessageTest : public WatchTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(WatchMessageTest, EndsOnInputOnly) {
+  EXPECT_EQ(!Survives(GetParam().message, 400, 300), GetParam().ends) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchMessageTest,
+    ::testing::Values(
+        MessageCase{"key down", WM_KEYDOWN, true}, MessageCase{"key up", WM_KEYUP, true},
+        MessageCase{"system key down", WM_SYSKEYDOWN, true},
+        MessageCase{"system key up", WM_SYSKEYUP, true},
+        MessageCase{"activate", WM_ACTIVATE, true},
+        MessageCase{"frame activation", WM_NCACTIVATE, true},
+        MessageCase{"application activation", WM_ACTIVATEAPP, true},
+        MessageCase{"left button down", WM_LBUTTONDOWN, true},
+        MessageCase{"right button down", WM_RBUTTONDOWN, true},
+        MessageCase{"middle button down", WM_MBUTTONDOWN, true},
+        MessageCase{"left button up", WM_LBUTTONUP, false},
+        MessageCase{"right button up", WM_RBUTTONUP, false},
+        MessageCase{"middle button up", WM_MBUTTONUP, false},
+        MessageCase{"double click", WM_LBUTTONDBLCLK, false},
+        MessageCase{"character", WM_CHAR, false}, MessageCase{"wheel", WM_MOUSEWHEEL, false},
+        MessageCase{"timer", 0x0113, false}, MessageCase{"paint", 0x000F, false}),
+    CaseName<WatchMessageTest::ParamType>);
+
+// What the hook receives for real input, one message per input.
+class InputTest : public WatchTest {
+ protected:
+  void SetUp() override {
+    WatchTest::SetUp();
+    QCoreApplication::processEvents();
+    App->OnMessage = [this](TMsg& msg, bool&) { Messages.push_back(msg); };
+  }
+  QWindow* Dialog() { return CfgFrm->windowHandle(); }
+  std::vector<TMsg> Messages;
+};
+
+TEST_F(InputTest, MouseAndKeysBecomeMessagesOnce) {
+  QTest::mouseMove(Dialog(), QPoint(30, 40));
+  QTest::mousePress(Dialog(), Qt::RightButton, {}, QPoint(30, 40));
+  QTest::mouseRelease(Dialog(), Qt::RightButton, {}, QPoint(30, 40));
+  QTest::mousePress(Dialog(), Qt::MiddleButton, {}, QPoint(30, 40));
+  QTest::mouseRelease(Dialog(), Qt::MiddleButton, {}, QPoint(30, 40));
+  QTest::keyPress(Dialog(), Qt::Key_A);
+  QTest::keyRelease(Dialog(), Qt::Key_A);
+  // Alt is pressed before the X and released after it.
+  QTest::keyPress(Dialog(), Qt::Key_X, Qt::AltModifier);
+  QTest::keyRelease(Dialog(), Qt::Key_X, Qt::AltModifier);
+  QTest::keyPress(Dialog(), Qt::Key_F10);
+  std::vector<std::uint16_t> numbers;
+  for (const TMsg& msg : Messages) numbers.push_back(msg.message);
+  EXPECT_EQ(numbers, (std::vector<std::uint16_t>{WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                                 WM_MBUTTONDOWN, WM_MBUTTONUP, WM_KEYDOWN, WM_KEYUP,
+                                                 WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP,
+                                                 WM_SYSKEYUP, WM_SYSKEYDOWN}));
+  ASSERT_EQ(Messages.size(), 12u);
+  EXPECT_EQ(Messages[0].lParam, MakeLParam(30, 40)) << "client coordinates of the target window";
+  EXPECT_EQ(Messages[0].hwnd, Dialog());
+  EXPECT_EQ(Messages[5].wParam, 'A');
+  EXPECT_EQ(Messages[7].wParam, 0x12) << "Alt";
+  EXPECT_EQ(Messages[11].wParam, 0x79) << "F10";
+}
+
+TEST_F(InputTest, HandledMessagesAreNotDispatched) {
+  App->OnMessage = [](TMsg&, bool& handled) { handled = true; };
+  CfgFrm->Edit1->setFocus();
+  CfgFrm->Edit1->clear();
+  QTest::keyClick(Dialog(), Qt::Key_Q);
+  EXPECT_EQ(CfgFrm->Edit1->text(), QString());
+  App->OnMessage = nullptr;
+  QTest::keyClick(Dialog(), Qt::Key_Q);
+  EXPECT_EQ(CfgFrm->Edit1->text(), QStringLiteral("q"));
+}
+
+TEST_F(InputTest, TheMessageThatEndsTheSaverIsStillDispatched) {
+  App->OnMessage = [](TMsg& msg, bool& handled) { ScrnFrm->AppMessage(msg, handled); };
+  ASSERT_FALSE(CfgFrm->Check1->isChecked());
+  const QPoint box = CfgFrm->Check1->geometry().center();
+  QTest::mouseClick(Dialog(), Qt::LeftButton, {}, box);
+  EXPECT_FALSE(ScrnFrm->isVisible());
+  EXPECT_TRUE(CfgFrm->Check1->isChecked()) << "the click reached the check box";
+}
+
+TEST_F(InputTest, OwnActivationIsNoInputButALaterChangeIs) {
+  // The saver's own activation as it showed produced nothing.
+  EXPECT_TRUE(Messages.empty());
+  App->OnMessage = [this](TMsg& msg, bool& handled) {
+    Messages.push_back(msg);
+    ScrnFrm->AppMessage(msg, handled);
+  };
+  CfgFrm->activateWindow();
+  QCoreApplication::processEvents();
+  // The first message of the change ends the saver, and with it the hook.
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages.front().message, WM_NCACTIVATE);
+  EXPECT_FALSE(ScrnFrm->isVisible());
+}
+
+}  // namespace
