@@ -1,0 +1,110 @@
+// Saver mode on a real X server: the picture, and every way the saver ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QThread>
+
+#include "tests/e2e/XServer.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kCyan = 0xFF00FFFF;
+
+int CountPixels(const QImage& image, const QRect& area, QRgb color) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == color;
+  }
+  return count;
+}
+
+class SaverModeTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    IsolatedTest::SetUp();
+    ASSERT_TRUE(Server.Running());
+    Server.MovePointer(QPoint(500, 400));
+    Saver = std::make_unique<ProgramProcess>(Server, ConfigDir(), RuntimeDir(),
+                                             QStringList{QStringLiteral("/S")});
+    // The saver is up once its clock and its message show.
+    ASSERT_TRUE(Server.WaitFor([&] {
+      const QImage shot = Server.Screenshot();
+      return CountPixels(shot, QRect(312, 334, 400, 100), kBlue) > 500 &&
+             CountPixels(shot, QRect(0, 726, 1024, 42), kCyan) > 20;
+    })) << Saver->ErrorOutput().toStdString();
+  }
+
+  // The saver is still running after the X server has had time to deliver what was sent.
+  bool StillRunningAfterAWhile() {
+    QThread::msleep(400);
+    return Saver->Running();
+  }
+
+  XServer Server{QSize(1024, 768)};
+  std::unique_ptr<ProgramProcess> Saver;
+};
+
+TEST_F(SaverModeTest, DefaultPictureAndPointerHidden) {
+  const QImage shot = Server.Screenshot();
+  EXPECT_EQ(shot.pixel(0, 0), 0xFF000000u) << "black screen";
+  EXPECT_EQ(shot.pixel(1023, 0), 0xFF000000u);
+  // The clock, centred: 96 pixels tall around the middle, balanced left and right.
+  const int left = CountPixels(shot, QRect(0, 336, 512, 96), kBlue);
+  const int right = CountPixels(shot, QRect(512, 336, 512, 96), kBlue);
+  EXPECT_GT(left, 1000);
+  EXPECT_NEAR(double(left) / right, 1.0, 0.35);
+  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 300), kBlue), 0);
+  // The start-time and date lines beneath it.
+  EXPECT_GT(CountPixels(shot, QRect(0, 432, 1024, 50), kBlue), 100);
+  // The message in a band 42 pixels tall at the bottom, and nowhere else.
+  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 726), kCyan), 0);
+  EXPECT_TRUE(Server.PointerBlank());
+  EXPECT_TRUE(Saver->Running());
+}
+
+TEST_F(SaverModeTest, FifteenPixelsKeepItOneMoreEndsIt) {
+  Server.MovePointer(QPoint(515, 415));
+  EXPECT_TRUE(StillRunningAfterAWhile());
+  Server.MovePointer(QPoint(516, 415));
+  EXPECT_EQ(Saver->WaitForExit(), 0);
+  EXPECT_FALSE(Server.PointerBlank()) << "the pointer shows again";
+}
+
+struct EndCase {
+  const char* name;
+  void (*act)(XServer&, ProgramProcess&);
+};
+
+class SaverEndTest : public SaverModeTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SaverEndTest, EndsWithExitCodeZero) {
+  GetParam().act(Server, *Saver);
+  EXPECT_EQ(Saver->WaitForExit(), 0) << Saver->ErrorOutput().toStdString();
+  EXPECT_FALSE(Server.PointerBlank());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaverEndTest,
+    ::testing::Values(EndCase{"key", [](XServer& x, ProgramProcess&) { x.TapKey("a"); }},
+                      EndCase{"alt", [](XServer& x, ProgramProcess&) { x.TapKey("Alt_L"); }},
+                      EndCase{"left button", [](XServer& x, ProgramProcess&) { x.PressButton(1); }},
+                      EndCase{"right button", [](XServer& x, ProgramProcess&) { x.PressButton(3); }},
+                      EndCase{"another client takes the focus",
+                              [](XServer& x, ProgramProcess&) { x.StealFocus(); }},
+                      EndCase{"SIGTERM", [](XServer&, ProgramProcess& p) { p.Signal(SIGTERM); }}),
+    CaseName<SaverEndTest::ParamType>);
+
+TEST_F(SaverModeTest, ButtonReleaseAloneDoesNotEndIt) {
+  Server.ReleaseButton(1);
+  EXPECT_TRUE(StillRunningAfterAWhile());
+}
+
+TEST_F(SaverModeTest, SecondSaverEndsAtOnce) {
+  ProgramProcess second(Server, ConfigDir(), RuntimeDir(), {QStringLiteral("/S")});
+  EXPECT_EQ(second.WaitForExit(), 0);
+  EXPECT_TRUE(Saver->Running());
+}
+
+}  // namespace
