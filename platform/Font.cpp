@@ -74,7 +74,9 @@ QFont TFont::ToQFont() const {
   font.setUnderline(FStyle.testFlag(fsUnderline));
   font.setStrikeOut(FStyle.testFlag(fsStrikeOut));
   if (FPitch == fpFixed) font.setFixedPitch(true);
-  font.setStyleStrategy(QFont::PreferAntialias);
+  // Text is laid out glyph after glyph, without kerning, as the old desktop drew it; scripts that
+  // need shaping are still shaped.
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
   return font;
 }
 

@@ -9,6 +9,7 @@ TGraphicControl::TGraphicControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   // Windowless: the control paints into its parent's backing store.
   setAttribute(Qt::WA_NativeWindow, false);
+  ApplyVisible();
 }
 
 TGraphicControl::~TGraphicControl() = default;
@@ -26,8 +27,14 @@ void TGraphicControl::SetEnabled(bool value) {
 }
 
 void TGraphicControl::SetVisible(bool value) {
-  if (Visible() == value) return;
-  setVisible(value);
+  if (FVisible == value) return;
+  FVisible = value;
+  ApplyVisible();
+}
+
+void TGraphicControl::ApplyVisible() {
+  // Without a parent a shown widget would become a window of its own; it shows once it has one.
+  if (parentWidget() != nullptr || !FVisible) setVisible(FVisible);
 }
 
 bool TGraphicControl::ShowHint() const {
@@ -81,6 +88,7 @@ bool TGraphicControl::event(QEvent* event) {
       if (parentWidget() != nullptr) parentWidget()->removeEventFilter(this);
       break;
     case QEvent::ParentChange:
+      ApplyVisible();
       AlignToParent();
       break;
     default:

@@ -38,8 +38,8 @@ class TGraphicControl : public QWidget, public TComponentState {
 
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool value);
-  // The stored visibility: a control of a form that is not shown yet counts as visible.
-  bool Visible() const { return !isHidden(); }
+  // The control's own visibility, whether or not its form is shown yet: true from construction.
+  bool Visible() const { return FVisible; }
   void SetVisible(bool value);
   QString Hint() const { return toolTip(); }
   void SetHint(const QString& value) { setToolTip(value); }
@@ -75,7 +75,9 @@ class TGraphicControl : public QWidget, public TComponentState {
 
  private:
   void AlignToParent();
+  void ApplyVisible();
 
+  bool FVisible = true;
   TAlign FAlign = alNone;
   bool FShowHint = false;
   bool FParentShowHint = true;
