@@ -1,11 +1,12 @@
 // The real program on Qt's offscreen platform: one instance at a time, exit codes, signals.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include "platform/InstanceLock.h"
@@ -27,19 +28,26 @@ class ProgramTest : public IsolatedTest {
     return process;
   }
 
+  // Whether a process holds the lock file's flock, read from /proc/locks so that looking does not
+  // take the lock for a moment, which would make a program starting then think it is a second copy.
   bool LockHeld() const {
+    struct stat info {};
     const QByteArray path = QFile::encodeName(RuntimeDir() + QStringLiteral("/vantrel.lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
+    if (::stat(path.constData(), &info) != 0) return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return false;
+    const QByteArray inode = ":" + QByteArray::number(qulonglong(info.st_ino)) + " ";
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+      if (line.contains("FLOCK") && (line + ' ').contains(inode)) return true;
+    }
+    return false;
   }
 
   // Waits until the program has taken its lock, which it holds as long as it runs.
   void WaitUntilRunning(QProcess& process) {
     for (int i = 0; i < 500 && !LockHeld(); ++i) {
-      ASSERT_FALSE(process.waitForFinished(20)) << "ended early: " << process.readAllStandardError().toStdString();
+      ASSERT_FALSE(process.waitForFinished(20))
+          << "ended early: " << process.readAllStandardError().toStdString();
     }
     ASSERT_TRUE(LockHeld());
   }
@@ -52,7 +60,8 @@ class ProgramTest : public IsolatedTest {
 };
 
 TEST_F(ProgramTest, LockLivesInTheRuntimeFolder) {
-  EXPECT_EQ(InstanceLock::LockPath(QStringLiteral("vantrel")), RuntimeDir() + QStringLiteral("/vantrel.lock"));
+  EXPECT_EQ(InstanceLock::LockPath(QStringLiteral("vantrel")),
+            RuntimeDir() + QStringLiteral("/vantrel.lock"));
   qunsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(InstanceLock::LockPath(QStringLiteral("vantrel")),
             QDir::tempPath() + QStringLiteral("/vantrel-%1.lock").arg(::getuid()));

@@ -148,6 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"clock and band both on top", "BanPos=0\nClockPos=Top\n", 0, 0}),
     CaseName<PositionTest::ParamType>);
 
+TEST_F(SaverTest, LinesAndClockHiddenFromTheFirstShow) {
+  Start("EnableClock=0\nStartScreen=0\nDate=0\n");
+  S().Show();
+  EXPECT_FALSE(S().DRLabel1->isVisible());
+  EXPECT_FALSE(S().Label1->isVisible());
+  EXPECT_FALSE(S().DateL->isVisible()) << "stored hidden";
+  S().Close();
+  CfgFrm->DateChk->setChecked(true);
+  CfgFrm->CheckBox1->setChecked(true);
+  S().Show();
+  EXPECT_TRUE(S().Label1->isVisible());
+  EXPECT_TRUE(S().DateL->isVisible());
+}
+
 TEST_F(SaverTest, PositionsDoNotDependOnVisibility) {
   Start();
   S().Show();
