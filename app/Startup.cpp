@@ -1,7 +1,10 @@
 #include "Startup.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <optional>
 
+#include "app/HackMode.h"
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
 #include "forms/Scrn.h"
@@ -30,9 +33,22 @@ void CreateForms(Mode mode) {
 }
 
 int RunProgram(int argc, char** argv) {
-  // A second copy ends before it opens the display or touches anything.
-  const InstanceLock lock(QStringLiteral("vantrel"));
-  if (lock.PreviousInstance()) return 0;
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QString error;
+  const std::optional<HackRequest> hack = ParseHackArguments(arguments, error);
+  if (!error.isEmpty()) {
+    std::fprintf(stderr, "vantrel: %s\n", qPrintable(error));
+    return 2;
+  }
+
+  // A second copy ends before it opens the display or touches anything. A daemon's hack runs one
+  // copy per monitor, so it takes no lock.
+  std::optional<InstanceLock> lock;
+  if (!hack) {
+    lock.emplace(QStringLiteral("vantrel"));
+    if (lock->PreviousInstance()) return 0;
+  }
 
   // The saver needs X11's stacking, pointer and activation rules; on a Wayland session it runs
   // through XWayland unless the platform is chosen explicitly.
@@ -48,6 +64,7 @@ int RunProgram(int argc, char** argv) {
     }
   });
 
+  if (hack) return RunAsHack(*hack);
   CreateForms(ChooseMode(QApplication::arguments().mid(1)));
   Application->Run();
   return 0;

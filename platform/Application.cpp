@@ -6,6 +6,7 @@
 
 #include "ErrorReport.h"
 #include "Exceptions.h"
+#include "Cursor.h"
 #include "Form.h"
 #include "MessageFilter.h"
 
@@ -87,6 +88,11 @@ bool TApplication::DeliverMessage(TMsg& message) {
 }
 
 void TApplication::ExpectActivation(QWidget* form) { FFilter->ExpectActivation(form); }
+
+void TApplication::SetInputOwnedElsewhere(bool value) {
+  FFilter->SetEnabled(!value);
+  SetPointerOwnedElsewhere(value);
+}
 
 void TApplication::HandleException(const std::exception& error) {
   if (OnException) {

@@ -59,6 +59,13 @@ class TApplication : public QObject {
   // The form just shown: the desktop's activation of it, and what comes before, is no user input.
   void ExpectActivation(QWidget* form);
 
+  // When another program owns input and the pointer (a screen-saver daemon that hands the program a
+  // window to draw into), no input reaches the hook and the pointer is left as it is.
+  void SetInputOwnedElsewhere(bool value);
+  // Whether forms stored visible show when created (they do, unless the program draws for a daemon).
+  bool ShowStoredVisibleForms() const { return FShowStoredVisibleForms; }
+  void SetShowStoredVisibleForms(bool value) { FShowStoredVisibleForms = value; }
+
   // Reports an error that escaped a handler: OnException when assigned, else the error box.
   void HandleException(const std::exception& error);
   // The error box: a stop icon, the title as caption, the message followed by a full stop.
@@ -80,6 +87,7 @@ class TApplication : public QObject {
   MessageFilter* FFilter;
   QEventLoop* FLoop = nullptr;
   bool FTerminated = false;
+  bool FShowStoredVisibleForms = true;
 };
 
 extern TApplication* Application;

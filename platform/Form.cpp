@@ -3,14 +3,18 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include "Application.h"
+#include "BitBtn.h"
 #include "ErrorReport.h"
 #include "Exceptions.h"
 #include "FormDescription.h"
 #include "FormReader.h"
 #include "ParentNotify.h"
+#include "Screen.h"
 #include "WidgetFont.h"
 
 TForm::TForm() : QWidget(nullptr), FFont(new TFont(this)) {
@@ -24,7 +28,13 @@ TForm::TForm() : QWidget(nullptr), FFont(new TFont(this)) {
   UpdateWindowFlags();
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+  // The host window belongs to another program; only our handle of it goes.
+  if (FHost != nullptr) {
+    if (windowHandle() != nullptr) windowHandle()->setParent(nullptr);
+    delete FHost;
+  }
+}
 
 void TForm::ReadForm(const QString& resource) {
   QFile file(resource);
@@ -41,7 +51,7 @@ void TForm::ReadForm(const QString& resource) {
     if (!bound) throw EFormError(QStringLiteral("%1: the component %2 is missing").arg(resource, name));
   }
   if (FOnCreate) CallGuarded([this] { FOnCreate(this); });
-  if (FStoredVisible) Show();
+  if (FStoredVisible && (Application == nullptr || Application->ShowStoredVisibleForms())) Show();
 }
 
 void TForm::PublishField(const QString& name, std::function<bool(QObject*)> bind) {
@@ -132,9 +142,11 @@ void TForm::setVisible(bool visible) {
   }
   if (visible) {
     if (!FPlaced) PlaceOnScreen();
+    if (Application != nullptr) Application->ExpectActivation(this);
     if (FOnShow) CallGuarded([this] { FOnShow(this); });
-    if (FWindowState == wsMaximized) {
-      // A borderless maximised form covers the whole screen, panels and docks included.
+    if (FWindowState == wsMaximized && FHost == nullptr) {
+      // A borderless maximised form covers the whole primary screen, panels and docks included.
+      if (FBorderStyle == bsNone) move(ScreenRect().topLeft());
       setWindowState(windowState() |
                      (FBorderStyle == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized));
     }
@@ -143,6 +155,13 @@ void TForm::setVisible(bool visible) {
     if (FOnHide) CallGuarded([this] { FOnHide(this); });
     QWidget::setVisible(false);
   }
+}
+
+void TForm::EmbedInto(unsigned long window) {
+  FHost = QWindow::fromWinId(WId(window));
+  create();
+  windowHandle()->setParent(FHost);
+  move(0, 0);
 }
 
 void TForm::Show() {
@@ -164,4 +183,46 @@ void TForm::Close() {
 void TForm::closeEvent(QCloseEvent* event) {
   event->ignore();
   Close();
+}
+
+void TForm::SetTabControls(const std::vector<QWidget*>& controls) {
+  FTabControls.assign(controls.begin(), controls.end());
+}
+
+void TForm::FocusFirstTabControl() {
+  for (QWidget* control : FTabControls) {
+    if (control != nullptr && control->isEnabled() && control->isVisibleTo(this) &&
+        (control->focusPolicy() & Qt::TabFocus)) {
+      control->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+bool TForm::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::WindowActivate:
+      if (!FActivated) {
+        FActivated = true;
+        FocusFirstTabControl();
+      }
+      break;
+    case QEvent::ShortcutOverride: {
+      // Reaches the form only when neither the focused control nor an open drop-down list
+      // claimed the key; a list that closes on it lets its press through to the form.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      FUnclaimedKey = key->key();
+      FUnclaimedKeyTime = key->timestamp();
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  const bool unclaimed = event->key() == FUnclaimedKey && event->timestamp() == FUnclaimedKeyTime;
+  FUnclaimedKey = 0;
+  if (!unclaimed || !PressDialogButton(this, *event)) QWidget::keyPressEvent(event);
 }

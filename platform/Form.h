@@ -3,11 +3,13 @@
 // hide handlers run before the window appears and before it disappears.
 #pragma once
 
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 #include "Color.h"
 #include "Component.h"
@@ -54,6 +56,9 @@ class TForm : public QWidget, public TComponentState {
   void Hide();
   // Terminates the application when this is the main form, else hides the form.
   void Close();
+  // Makes the form a child of another program's window (a screen-saver daemon's), at its top-left
+  // corner, instead of a window of its own on the desktop.
+  void EmbedInto(unsigned long window);
 
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons value);
@@ -90,6 +95,9 @@ class TForm : public QWidget, public TComponentState {
   // Binds a component created from the description to the published field of its name; false when
   // the form publishes no such field or its type does not match.
   bool BindField(const QString& name, QObject* component);
+  // The controls that have a place in the tab order, in that order. When the form first becomes
+  // active, the first of them that can take the focus by the Tab key gets it.
+  void SetTabControls(const std::vector<QWidget*>& controls);
 
   void setVisible(bool visible) override;
 
@@ -118,6 +126,10 @@ class TForm : public QWidget, public TComponentState {
   }
 
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  // Enter and Esc that no control or drop-down list claimed or took press the form's bitmap
+  // buttons (PressDialogButton).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   template <class T>
@@ -125,6 +137,7 @@ class TForm : public QWidget, public TComponentState {
   void PublishField(const QString& name, std::function<bool(QObject*)> bind);
   void UpdateWindowFlags();
   void PlaceOnScreen();
+  void FocusFirstTabControl();
 
   TBorderIcons FBorderIcons = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
   TBorderStyle FBorderStyle = bsSizeable;
@@ -135,6 +148,7 @@ class TForm : public QWidget, public TComponentState {
   bool FStoredVisible = false;
   TWindowState FWindowState = wsNormal;
   bool FPlaced = false;
+  class QWindow* FHost = nullptr;
   bool FChangingFlags = false;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnShow;
@@ -142,6 +156,11 @@ class TForm : public QWidget, public TComponentState {
   std::map<QString, std::function<bool(QObject*)>> FFields;
   std::map<QString, bool> FBound;
   std::map<QString, QVariant> FMethods;
+  std::vector<QPointer<QWidget>> FTabControls;
+  bool FActivated = false;
+  // The key, and its time, whose shortcut override last reached the form.
+  int FUnclaimedKey = 0;
+  quint64 FUnclaimedKeyTime = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TForm::TBorderIcons)

@@ -24,14 +24,14 @@ struct KeyCode {
 // The old desktop's codes of the keys that have one of their own; letters and digits are their
 // upper-case character.
 constexpr std::array<KeyCode, 24> kKeyCodes{{
-    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},      {Qt::Key_Return, 0x0D},
-    {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},    {Qt::Key_Control, 0x11},
-    {Qt::Key_Alt, 0x12},       {Qt::Key_Pause, 0x13},    {Qt::Key_CapsLock, 0x14},
-    {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},    {Qt::Key_PageUp, 0x21},
-    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},      {Qt::Key_Home, 0x24},
-    {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},       {Qt::Key_Right, 0x27},
-    {Qt::Key_Down, 0x28},      {Qt::Key_Insert, 0x2D},   {Qt::Key_Delete, 0x2E},
-    {Qt::Key_Meta, 0x5B},      {Qt::Key_NumLock, 0x90},  {Qt::Key_ScrollLock, 0x91},
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},     {Qt::Key_Return, 0x0D},
+    {Qt::Key_Enter, 0x0D},     {Qt::Key_Shift, 0x10},   {Qt::Key_Control, 0x11},
+    {Qt::Key_Alt, 0x12},       {Qt::Key_Pause, 0x13},   {Qt::Key_CapsLock, 0x14},
+    {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},   {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},     {Qt::Key_Home, 0x24},
+    {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},      {Qt::Key_Right, 0x27},
+    {Qt::Key_Down, 0x28},      {Qt::Key_Insert, 0x2D},  {Qt::Key_Delete, 0x2E},
+    {Qt::Key_Meta, 0x5B},      {Qt::Key_NumLock, 0x90}, {Qt::Key_ScrollLock, 0x91},
 }};
 
 std::uint16_t VirtualKey(int key) {
@@ -51,9 +51,14 @@ std::uint16_t MouseMessage(QEvent::Type type, Qt::MouseButton button) {
       {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
       {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
   };
-  const int row = button == Qt::LeftButton ? 0 : button == Qt::RightButton ? 1 : button == Qt::MiddleButton ? 2 : -1;
+  const int row = button == Qt::LeftButton     ? 0
+                  : button == Qt::RightButton  ? 1
+                  : button == Qt::MiddleButton ? 2
+                                               : -1;
   if (row < 0) return 0;
-  const int column = type == QEvent::MouseButtonPress ? 0 : type == QEvent::MouseButtonRelease ? 1 : 2;
+  const int column = type == QEvent::MouseButtonPress     ? 0
+                     : type == QEvent::MouseButtonRelease ? 1
+                                                          : 2;
   return kMessages[row][column];
 }
 
@@ -84,7 +89,7 @@ bool MessageFilter::Activation(QObject* watched, QEvent* event) {
 }
 
 bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (Application == nullptr) return false;
+  if (Application == nullptr || !FEnabled) return false;
   TMsg message;
   message.hwnd = watched;
   message.time = std::uint32_t(QDateTime::currentMSecsSinceEpoch());
@@ -98,8 +103,9 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
       // is the one user input.
       if (!watched->isWindowType() || !event->spontaneous()) return false;
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      message.message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE
-                                                           : MouseMessage(event->type(), mouse->button());
+      message.message = event->type() == QEvent::MouseMove
+                            ? WM_MOUSEMOVE
+                            : MouseMessage(event->type(), mouse->button());
       if (message.message == 0) return false;
       const QPoint position = mouse->position().toPoint();
       message.lParam = MakeLParam(position.x(), position.y());
@@ -122,7 +128,8 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
       const bool system = (key->modifiers() & Qt::AltModifier) || key->key() == Qt::Key_Alt ||
                           key->key() == Qt::Key_F10;
       const bool press = event->type() == QEvent::KeyPress;
-      message.message = system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
+      message.message =
+          system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
       message.wParam = VirtualKey(key->key());
       break;
     }

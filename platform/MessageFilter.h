@@ -20,6 +20,8 @@ class MessageFilter : public QObject {
   // The top-level widget whose activation the program expects, having just shown it.
   void ExpectActivation(QWidget* window);
   bool ActivationExpected() const { return FExpectedActive; }
+  // A disabled filter gives the hook nothing.
+  void SetEnabled(bool value) { FEnabled = value; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,4 +31,5 @@ class MessageFilter : public QObject {
 
   QPointer<QWidget> FExpected;
   bool FExpectedActive = false;
+  bool FEnabled = true;
 };

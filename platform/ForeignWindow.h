@@ -1,0 +1,11 @@
+// Windows of other programs on the X display, for drawing into a window a screen-saver daemon hands
+// over.
+#pragma once
+
+#include <QRect>
+#include <optional>
+
+// The root window of the display's default screen; nothing without an X display.
+std::optional<unsigned long> RootWindowId();
+// The window's geometry; nothing when the display has no such window.
+std::optional<QRect> ForeignWindowGeometry(unsigned long window);
