@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "forms/Credit.h"
+#include "forms/Scrn.h"
 #include "platform/FormReader.h"
 #include "platform/IniFile.h"
 #include "platform/Text.h"
@@ -35,8 +37,7 @@ constexpr auto NoNumber = nullptr;
 
 // The seventeen settings, in the order in which they are loaded and saved.
 const std::array<Setting, 17> kSettings{{
-    {"Edit1", Kind::Text, 0, "Coming soon",
-     [](const TCfgFrm& f) { return f.Edit1->text(); },
+    {"Edit1", Kind::Text, 0, "Coming soon", [](const TCfgFrm& f) { return f.Edit1->text(); },
      [](TCfgFrm& f, const QString& v) { f.Edit1->setText(v); }, NoNumber, NoNumber},
     {"Banner", Kind::Integer, 100, nullptr, NoText, NoText,
      [](const TCfgFrm& f) { return f.spnBanner->Value(); },
@@ -44,8 +45,7 @@ const std::array<Setting, 17> kSettings{{
     {"BannerClock", Kind::Boolean, 0, nullptr, NoText, NoText,
      [](const TCfgFrm& f) { return int(f.Check1->isChecked()); },
      [](TCfgFrm& f, int v) { f.Check1->setChecked(v != 0); }},
-    {"BannerFName", Kind::Text, 0, "arial",
-     [](const TCfgFrm& f) { return f.Edit1Font().Name(); },
+    {"BannerFName", Kind::Text, 0, "arial", [](const TCfgFrm& f) { return f.Edit1Font().Name(); },
      [](TCfgFrm& f, const QString& v) { f.Edit1Font().SetName(v); }, NoNumber, NoNumber},
     {"BannerFSize", Kind::FontSize, 16, nullptr, NoText, NoText,
      [](const TCfgFrm& f) { return f.Edit1Font().Size(); },
@@ -65,8 +65,7 @@ const std::array<Setting, 17> kSettings{{
     {"ClockFontColor", Kind::Colour, 16711680, nullptr, NoText, NoText,
      [](const TCfgFrm& f) { return int(f.ColorDialog1->Color()); },
      [](TCfgFrm& f, int v) { f.ColorDialog1->SetColor(v); }},
-    {"ClockPos", Kind::Text, 0, "Center",
-     [](const TCfgFrm& f) { return f.ClockCB->currentText(); },
+    {"ClockPos", Kind::Text, 0, "Center", [](const TCfgFrm& f) { return f.ClockCB->currentText(); },
      [](TCfgFrm& f, const QString& v) { f.ClockCB->setCurrentText(v); }, NoNumber, NoNumber},
     {"CloRC", Kind::Boolean, 0, nullptr, NoText, NoText,
      [](const TCfgFrm& f) { return int(f.RandomC->isChecked()); },
@@ -88,15 +87,50 @@ const std::array<Setting, 17> kSettings{{
      [](TCfgFrm& f, int v) { f.BanPos->setChecked(v != 0); }},
 }};
 
+// The dog-ear colours of the chooser buttons while a mouse button is held on them, and after; the
+// release colour is the one the button has in the form description.
+struct DogEarColours {
+  const char* button;
+  TColor pressed;
+  TColor released;
+};
+
+constexpr std::array<DogEarColours, 5> kDogEarColours{{
+    {"CFBtn", 0x0000FF, 0x80FF80},
+    {"CFBtn2", 0xFFFFFF, 0xFF8080},
+    {"ScreenBtn", 0x80FF80, 0x8080FF},
+    {"BnFoBtn", 0xFF0080, 0xFFFF00},
+    {"BaCoBtn", 0x4080FF, 0x80FFFF},
+}};
+
+const QString ClashWarning = QStringLiteral("Clock and banner have the same position");
+
 }  // namespace
 
 TCfgFrm::TCfgFrm() {
-  RegisterComponentClasses<QCheckBox, QComboBox, QLineEdit, QPushButton, TSpinEdit, TFontDialog,
-                           TColorDialog>();
+  RegisterComponentClasses<QCheckBox, QComboBox, QLineEdit, TBevel, TBitBtn, TColorDialog, TDRLabel,
+                           TFontDialog, TLabel, TSpinEdit, TWin95Button, TWin95SpeedButton>();
   PublishMethods({
       {"FormCreate", Method(this, &TCfgFrm::FormCreate)},
       {"BitBtn2Click", Method(this, &TCfgFrm::BitBtn2Click)},
+      {"BitBtn1Click", Method(this, &TCfgFrm::BitBtn1Click)},
       {"btnOKClick", Method(this, &TCfgFrm::btnOKClick)},
+      {"CFBtnClick", Method(this, &TCfgFrm::CFBtnClick)},
+      {"CFBtnMouseDown", Method(this, &TCfgFrm::CFBtnMouseDown)},
+      {"CFBtnMouseUp", Method(this, &TCfgFrm::CFBtnMouseUp)},
+      {"CFBtn2Click", Method(this, &TCfgFrm::CFBtn2Click)},
+      {"CFBtn2MouseDown", Method(this, &TCfgFrm::CFBtn2MouseDown)},
+      {"CFBtn2MouseUp", Method(this, &TCfgFrm::CFBtn2MouseUp)},
+      {"BitBtn3Click", Method(this, &TCfgFrm::BitBtn3Click)},
+      {"ScreenBtnClick", Method(this, &TCfgFrm::ScreenBtnClick)},
+      {"BnFoBtnClick", Method(this, &TCfgFrm::BnFoBtnClick)},
+      {"BaCoBtnClick", Method(this, &TCfgFrm::BaCoBtnClick)},
+      {"ScreenBtnMouseDown", Method(this, &TCfgFrm::ScreenBtnMouseDown)},
+      {"ScreenBtnMouseUp", Method(this, &TCfgFrm::ScreenBtnMouseUp)},
+      {"BnFoBtnMouseUp", Method(this, &TCfgFrm::BnFoBtnMouseUp)},
+      {"BnFoBtnMouseDown", Method(this, &TCfgFrm::BnFoBtnMouseDown)},
+      {"BaCoBtnMouseUp", Method(this, &TCfgFrm::BaCoBtnMouseUp)},
+      {"BaCoBtnMouseDown", Method(this, &TCfgFrm::BaCoBtnMouseDown)},
   });
   ReadForm(QStringLiteral(":/forms/Cfg.form"));
 }
@@ -112,20 +146,103 @@ void TCfgFrm::btnOKClick(QObject*) {
   Close();
 }
 
+void TCfgFrm::BitBtn1Click(QObject*) {
+  // Exact comparison: only these two texts place the clock where the band is.
+  const QString position = ClockCB->currentText();
+  const bool clash = BanPos->isChecked() ? position == u"Bottom" : position == u"Top";
+  if (clash) {
+    MessageDlg(ClashWarning, TMsgDlgType::mtWarning);
+    return;
+  }
+  ScrnFrm->Show();
+}
+
+void TCfgFrm::BitBtn3Click(QObject*) { CreditFrm->Show(); }
+
+void TCfgFrm::CFBtnClick(QObject*) { ClockFont->Execute(); }
+
+void TCfgFrm::CFBtn2Click(QObject*) { ColorDialog1->Execute(); }
+
+void TCfgFrm::ScreenBtnClick(QObject*) { ScreenDialog->Execute(); }
+
+void TCfgFrm::BnFoBtnClick(QObject*) {
+  if (BannerFont->Execute()) {
+    Edit1Font().SetName(BannerFont->Font()->Name());
+    Edit1Font().SetSize(BannerFont->Font()->Size());
+  }
+  BannerFont->Font()->SetColor(Edit1Font().Color());
+}
+
+void TCfgFrm::BaCoBtnClick(QObject*) {
+  if (ColorDialog2->Execute()) Edit1Font().SetColor(ColorDialog2->Color());
+}
+
+void TCfgFrm::ColourDogEar(QObject* button, bool pressed) {
+  for (const DogEarColours& colours : kDogEarColours) {
+    if (button->objectName() == QLatin1String(colours.button)) {
+      static_cast<TWin95SpeedButton*>(button)->SetDogEarColor(pressed ? colours.pressed
+                                                                      : colours.released);
+      return;
+    }
+  }
+}
+
+void TCfgFrm::CFBtnMouseDown(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, true);
+}
+
+void TCfgFrm::CFBtnMouseUp(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, false);
+}
+
+void TCfgFrm::CFBtn2MouseDown(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, true);
+}
+
+void TCfgFrm::CFBtn2MouseUp(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, false);
+}
+
+void TCfgFrm::ScreenBtnMouseDown(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, true);
+}
+
+void TCfgFrm::ScreenBtnMouseUp(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, false);
+}
+
+void TCfgFrm::BnFoBtnMouseUp(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, false);
+}
+
+void TCfgFrm::BnFoBtnMouseDown(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, true);
+}
+
+void TCfgFrm::BaCoBtnMouseUp(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, false);
+}
+
+void TCfgFrm::BaCoBtnMouseDown(QObject* Sender, TMouseButton, TShiftState, int, int) {
+  ColourDogEar(Sender, true);
+}
+
 void TCfgFrm::LoadSettings() {
   const TIniFile ini(SettingsFile);
   for (const Setting& setting : kSettings) {
     const QString key = QString::fromLatin1(setting.key);
     switch (setting.kind) {
       case Kind::Text:
-        setting.setText(*this, ini.ReadString(Section, key, QString::fromLatin1(setting.defaultText)));
+        setting.setText(*this,
+                        ini.ReadString(Section, key, QString::fromLatin1(setting.defaultText)));
         break;
       case Kind::Integer:
       case Kind::Colour:
         setting.setNumber(*this, ini.ReadInteger(Section, key, setting.defaultNumber));
         break;
       case Kind::FontSize:
-        setting.setNumber(*this, std::int16_t(ini.ReadInteger(Section, key, setting.defaultNumber)));
+        setting.setNumber(*this,
+                          std::int16_t(ini.ReadInteger(Section, key, setting.defaultNumber)));
         break;
       case Kind::Boolean:
         setting.setNumber(*this, int(ini.ReadBool(Section, key, setting.defaultNumber != 0)));

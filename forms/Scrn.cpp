@@ -18,12 +18,12 @@ TSmallPoint StartPos;
 namespace {
 
 // By the platform's day number, 1 for Sunday; the same English words whatever the locale.
-constexpr std::array<const char*, 7> kWeekdays{
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<const char*, 7> kWeekdays{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                               "Thursday", "Friday", "Saturday"};
 
 // The messages other than mouse moves that end the saver.
 constexpr std::array<std::uint16_t, 10> kDismissingMessages{
-    WM_KEYDOWN,  WM_KEYUP,       WM_SYSKEYDOWN,  WM_SYSKEYUP,    WM_ACTIVATE,
+    WM_KEYDOWN,    WM_KEYUP,       WM_SYSKEYDOWN,  WM_SYSKEYUP,    WM_ACTIVATE,
     WM_NCACTIVATE, WM_ACTIVATEAPP, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 
 QString TimeText() { return TimeToStr(Now().time()); }

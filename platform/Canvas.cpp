@@ -173,13 +173,9 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   FPainter.drawText(QPoint(x, y + metrics.ascent()), text);
 }
 
-int TCanvas::TextWidth(const QString& text) {
-  return Metrics().horizontalAdvance(text);
-}
+int TCanvas::TextWidth(const QString& text) { return Metrics().horizontalAdvance(text); }
 
-int TCanvas::TextHeight(const QString&) {
-  return Metrics().height();
-}
+int TCanvas::TextHeight(const QString&) { return Metrics().height(); }
 
 int TCanvas::DrawText(const QString& text, QRect& rect, int flags) {
   const QFontMetrics metrics = Metrics();
@@ -242,6 +238,7 @@ void TBitmap::Resize(int width, int height) {
   FHeight = qMax(0, height);
   FImage = QImage(qRound(FWidth * FRatio), qRound(FHeight * FRatio), QImage::Format_RGB32);
   FImage.setDevicePixelRatio(FRatio);
+  // A new bitmap starts white rather than with whatever the memory held.
   FImage.fill(Qt::white);
 }
 

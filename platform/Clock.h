@@ -1,5 +1,6 @@
-// The source of the date and time and of periodic timers. The program runs on the system clock; tests
-// put a virtual clock in its place and drive it, so nothing that depends on time waits for it.
+// The source of the date and time and of periodic timers. The program runs on the system clock;
+// tests put a virtual clock in its place and drive it, so nothing that depends on time waits for
+// it.
 #pragma once
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
-// Colour values as the forms and the settings file store them: a signed 32-bit number, $00BBGGRR for
-// plain RGB, or -(n + 1) for system colour n, which is resolved through the application palette only
-// when something is drawn.
+// Colour values as the forms and the settings file store them: a signed 32-bit number, $00BBGGRR
+// for plain RGB, or -(n + 1) for system colour n, which is resolved through the application palette
+// only when something is drawn.
 #pragma once
 
 #include <QColor>
@@ -58,6 +58,6 @@ QColor ColorToQColor(TColor color);
 // A plain RGB value from a colour chosen on screen.
 TColor QColorToColor(const QColor& color);
 
-// The value of a colour name ("clBlack", "clBtnFace", ...), for form descriptions; false when the name
-// is not one.
+// The value of a colour name ("clBlack", "clBtnFace", ...), for form descriptions; false when the
+// name is not one.
 bool IdentToColor(const QString& name, TColor& color);

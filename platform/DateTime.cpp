@@ -54,7 +54,8 @@ RegionalFormats::RegionalFormats(const QLocale& locale) : FLocale(locale) {
 
 QString RegionalFormats::TimeText(const QTime& time) const {
   const int hour = FTwelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
-  QString text = FLeadingZero ? QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')) : QString::number(hour);
+  QString text = FLeadingZero ? QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'))
+                              : QString::number(hour);
   text += FSeparator + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'));
   text += FSeparator + QStringLiteral("%1").arg(time.second(), 2, 10, QLatin1Char('0'));
   if (FTwelveHour) text += u' ' + (time.hour() < 12 ? FLocale.amText() : FLocale.pmText());

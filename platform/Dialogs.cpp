@@ -3,8 +3,25 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QMessageBox>
 
 #include "FontSubstitution.h"
+
+void MessageDlg(const QString& message, TMsgDlgType type) {
+  struct Look {
+    const char* caption;
+    QMessageBox::Icon icon;
+  };
+  static constexpr Look kLooks[] = {{"Warning", QMessageBox::Warning},
+                                    {"Error", QMessageBox::Critical},
+                                    {"Information", QMessageBox::Information},
+                                    {"Confirm", QMessageBox::Question}};
+  const Look& look = kLooks[int(type)];
+  QMessageBox box(look.icon, QString::fromLatin1(look.caption), message, QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  box.setDefaultButton(box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole));
+  box.exec();
+}
 
 TFontDialog::TFontDialog(QObject* owner) : QObject(owner), FFont(new TFont(this)) {
   FFont->setObjectName(QStringLiteral("Font"));
@@ -26,9 +43,8 @@ bool TFontDialog::Execute() {
   // The face the old name stands for keeps the old name, so that an unchanged choice stores the
   // settings as they were.
   if (chosen.family() != SubstituteFontFace(FFont->Name())) FFont->SetName(chosen.family());
-  const int points = chosen.pointSize() > 0
-                         ? chosen.pointSize()
-                         : MulDiv(chosen.pixelSize(), 72, TFont::PixelsPerInch);
+  const int points = chosen.pointSize() > 0 ? chosen.pointSize()
+                                            : MulDiv(chosen.pixelSize(), 72, TFont::PixelsPerInch);
   FFont->SetSize(points);
   TFont::TFontStyles style;
   if (chosen.weight() > QFont::Normal) style |= TFont::fsBold;

@@ -7,6 +7,12 @@
 #include "Color.h"
 #include "Font.h"
 
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+
+// A modal message box with one OK button ("&OK"), captioned by its type ("Warning", "Error",
+// "Information", "Confirm") and carrying that type's icon.
+void MessageDlg(const QString& message, TMsgDlgType type);
+
 class TFontDialog : public QObject {
   Q_OBJECT
   Q_PROPERTY(TFont* Font READ Font)

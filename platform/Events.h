@@ -19,8 +19,8 @@ enum TShiftStateFlag {
 };
 using TShiftState = int;
 
-using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift,
-                                       int X, int Y)>;
+using TMouseEvent =
+    std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 
 Q_DECLARE_METATYPE(TNotifyEvent)
 Q_DECLARE_METATYPE(TMouseEvent)

@@ -60,11 +60,24 @@ class Parser {
   FormValue ParseValue(const QString& text) {
     FormValue value;
     if (text.isEmpty()) Fail(QStringLiteral("value expected"));
-    if (text.startsWith(u'\'')) {
-      qsizetype end = 0;
+    if (text.startsWith(u'\'') || text.startsWith(u'#')) {
+      // Quoted parts and character codes ("#10") side by side make one text.
       value.kind = FormValue::Text;
-      value.text = ParseText(text, 0, end);
-      if (end != text.size()) Fail(QStringLiteral("text after the closing quote"));
+      qsizetype at = 0;
+      while (at < text.size()) {
+        if (text[at] == u'\'') {
+          value.text += ParseText(text, at, at);
+          continue;
+        }
+        if (text[at] != u'#') Fail(QStringLiteral("text after the closing quote"));
+        qsizetype end = at + 1;
+        while (end < text.size() && text[end].isDigit()) ++end;
+        bool ok = false;
+        const uint code = text.mid(at + 1, end - at - 1).toUInt(&ok);
+        if (!ok || code > 0x10FFFF) Fail(QStringLiteral("character code expected"));
+        value.text += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        at = end;
+      }
       return value;
     }
     if (text.startsWith(u'[')) {

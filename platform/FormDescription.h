@@ -12,9 +12,10 @@
 //     end
 //   end
 //
-// Values are integers (decimal, or hexadecimal after "$"), texts in single quotes ('' stands for one
-// quote), identifiers (True, False, enumeration values, colour names, handler names), sets in square
-// brackets and lists of texts in parentheses. Properties are applied in the order they are written.
+// Values are integers (decimal, or hexadecimal after "$"), texts in single quotes ('' stands for
+// one quote, and quoted parts may alternate with character codes: 'one'#10'two'), identifiers
+// (True, False, enumeration values, colour names, handler names), sets in square brackets and lists
+// of texts in parentheses. Properties are applied in the order they are written.
 #pragma once
 
 #include <QString>

@@ -62,9 +62,8 @@ void FormReader::Read(const FormObject& description) {
 
   for (const FormObject& child : description.children) {
     if (!child.children.empty()) {
-      throw EFormError(QStringLiteral("%1 (line %2): components do not nest")
-                           .arg(child.name)
-                           .arg(child.line));
+      throw EFormError(
+          QStringLiteral("%1 (line %2): components do not nest").arg(child.name).arg(child.line));
     }
     QObject* component = Create(child);
     if (TComponentState* state = StateOf(component)) {
@@ -86,6 +85,9 @@ void FormReader::Read(const FormObject& description) {
   for (std::size_t i = 1; i < FTabOrder.size(); ++i) {
     QWidget::setTabOrder(FTabOrder[i - 1].second, FTabOrder[i].second);
   }
+  std::vector<QWidget*> tabControls;
+  for (const auto& [order, control] : FTabOrder) tabControls.push_back(control);
+  FForm.SetTabControls(tabControls);
   for (TComponentState* state : loaded) state->EndLoading();
   FForm.EndLoading();
 }

@@ -31,7 +31,7 @@ class TIniFile {
   QString FPath;
 };
 
-// The integer conversion of the settings file: leading blanks, an optional sign, then decimal digits
-// or "$" and hexadecimal digits (all 32 bits, a set top bit giving a negative number); the whole text
-// must be used and the number must fit in 32 bits. A leading "0x" counts as "$".
+// The integer conversion of the settings file: leading blanks, an optional sign, then decimal
+// digits or "$" and hexadecimal digits (all 32 bits, a set top bit giving a negative number); the
+// whole text must be used and the number must fit in 32 bits. A leading "0x" counts as "$".
 bool TextToInteger(const QString& text, int& value);

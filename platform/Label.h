@@ -1,7 +1,7 @@
-// The plain label: a windowless control that shows a caption in its font, left-aligned, right-aligned
-// or centred, on its own colour or, when transparent, on whatever its parent painted beneath. With
-// AutoSize it takes the size of its caption. While ParentColor or ParentFont is set it follows the
-// Color or Font property of its parent.
+// The plain label: a windowless control that shows a caption in its font, left-aligned,
+// right-aligned or centred, on its own colour or, when transparent, on whatever its parent painted
+// beneath. With AutoSize it takes the size of its caption. While ParentColor or ParentFont is set
+// it follows the Color or Font property of its parent.
 #pragma once
 
 #include <QString>

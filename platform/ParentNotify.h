@@ -1,5 +1,5 @@
-// Notifications that a container sends its child controls when its Color or its Font changes, so that
-// controls following the parent's (ParentColor, ParentFont) can take the new value.
+// Notifications that a container sends its child controls when its Color or its Font changes, so
+// that controls following the parent's (ParentColor, ParentFont) can take the new value.
 #pragma once
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // An initialisation file as text lines: "[section]" headers and "key=value" lines. Reading matches
-// section and key names whatever their letter case, ignores blanks around names and values and skips
-// comments (";") and lines it cannot read. Writing changes only the line of the key it writes (or
-// adds one), so every other byte of the file stays as it was.
+// section and key names whatever their letter case, ignores blanks around names and values and
+// skips comments (";") and lines it cannot read. Writing changes only the line of the key it writes
+// (or adds one), so every other byte of the file stays as it was.
 #pragma once
 
 #include <QByteArray>

@@ -20,7 +20,10 @@ bool ParseNumber(const QString& text, int& number) {
 }  // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent)
-    : QWidget(parent), FEdit(new QLineEdit(this)), FUp(new QToolButton(this)), FDown(new QToolButton(this)) {
+    : QWidget(parent),
+      FEdit(new QLineEdit(this)),
+      FUp(new QToolButton(this)),
+      FDown(new QToolButton(this)) {
   auto* buttons = new QVBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
@@ -73,7 +76,8 @@ QString TSpinEdit::Text() const { return FEdit->text(); }
 void TSpinEdit::SetText(const QString& text) { FEdit->setText(text); }
 
 void TSpinEdit::Step(int direction) {
-  const long long next = static_cast<long long>(Value()) + static_cast<long long>(direction) * FIncrement;
+  const long long next =
+      static_cast<long long>(Value()) + static_cast<long long>(direction) * FIncrement;
   SetValue(int(std::clamp<long long>(next, INT_MIN, INT_MAX)));
 }
 

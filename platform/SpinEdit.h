@@ -1,6 +1,6 @@
 // A spin edit: an edit box with up and down arrows that step its number by an increment. Typing is
-// free; on leaving the box a number outside the bounds is brought to the nearer bound, and any other
-// text is left as typed.
+// free; on leaving the box a number outside the bounds is brought to the nearer bound, and any
+// other text is left as typed.
 #pragma once
 
 #include <QWidget>

@@ -1,6 +1,6 @@
-// A message-driven timer component. It holds a system timer only while it is enabled, has a non-zero
-// interval and a tick handler; a new interval restarts the countdown of a running timer, and a tick
-// that was due when the timer was disabled is dropped.
+// A message-driven timer component. It holds a system timer only while it is enabled, has a
+// non-zero interval and a tick handler; a new interval restarts the countdown of a running timer,
+// and a tick that was due when the timer was disabled is dropped.
 #pragma once
 
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "VirtualClock.h"
 
-VirtualClock::VirtualClock(QDateTime start, int capacity) : FNow(std::move(start)), FCapacity(capacity) {}
+VirtualClock::VirtualClock(QDateTime start, int capacity)
+    : FNow(std::move(start)), FCapacity(capacity) {}
 
 Clock::TimerId VirtualClock::StartTimer(unsigned interval, std::function<void()> tick) {
   if (ActiveTimers() >= FCapacity) return 0;
@@ -17,7 +18,8 @@ void VirtualClock::Advance(qint64 milliseconds) {
     // The earliest timer due by the target; among equals the one started first.
     auto next = FTimers.end();
     for (auto it = FTimers.begin(); it != FTimers.end(); ++it) {
-      if (it->second.due <= target && (next == FTimers.end() || it->second.due < next->second.due)) {
+      if (it->second.due <= target &&
+          (next == FTimers.end() || it->second.due < next->second.due)) {
         next = it;
       }
     }

@@ -1,5 +1,5 @@
-// A clock that moves only when told to: Advance fires every timer that falls due on the way, each at
-// its own time, in time order. Tests use it to run seconds of timer ticks in no time.
+// A clock that moves only when told to: Advance fires every timer that falls due on the way, each
+// at its own time, in time order. Tests use it to run seconds of timer ticks in no time.
 #pragma once
 
 #include <limits>

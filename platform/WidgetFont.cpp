@@ -6,7 +6,8 @@ void ApplyFontToWidget(const TFont& font, QWidget* widget) {
   widget->setFont(font.ToQFont());
   QPalette palette = widget->palette();
   const QColor color = ColorToQColor(font.Color());
-  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     palette.setColor(QPalette::Active, role, color);
     palette.setColor(QPalette::Inactive, role, color);
   }

@@ -14,7 +14,8 @@ TEST_F(HarnessTest, DialogAppearsAndSigtermEndsItWithZero) {
   ASSERT_TRUE(server.Running());
   ProgramProcess program(server, ConfigDir(), RuntimeDir(), {});
   ASSERT_TRUE(server.WaitFor([&] {
-    return server.MappedWindowTitles().contains(QStringLiteral("Lumarind Screensaver - Configuration"));
+    return server.MappedWindowTitles().contains(
+        QStringLiteral("Lumarind Screensaver - Configuration"));
   })) << program.ErrorOutput().toStdString();
   program.Signal(SIGTERM);
   EXPECT_EQ(program.WaitForExit(), 0);

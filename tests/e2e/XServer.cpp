@@ -19,7 +19,8 @@
 XServer::XServer(QSize size) : FSize(size) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return;
-  const std::string screen = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
+  const std::string screen =
+      std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
   const std::string fd = std::to_string(pipeFds[1]);
   FPid = ::fork();
   if (FPid == 0) {
@@ -68,7 +69,8 @@ QPoint XServer::Pointer() {
   int x = 0;
   int y = 0;
   unsigned mask = 0;
-  XQueryPointer(FDisplay, DefaultRootWindow(FDisplay), &root, &child, &rootX, &rootY, &x, &y, &mask);
+  XQueryPointer(FDisplay, DefaultRootWindow(FDisplay), &root, &child, &rootX, &rootY, &x, &y,
+                &mask);
   return QPoint(rootX, rootY);
 }
 
@@ -88,12 +90,14 @@ void XServer::Click(int button) {
 }
 
 void XServer::PressKey(const char* keysym) {
-  XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, XStringToKeysym(keysym)), True, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, XStringToKeysym(keysym)), True,
+                    CurrentTime);
   XSync(FDisplay, False);
 }
 
 void XServer::ReleaseKey(const char* keysym) {
-  XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, XStringToKeysym(keysym)), False, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, XStringToKeysym(keysym)), False,
+                    CurrentTime);
   XSync(FDisplay, False);
 }
 
@@ -143,12 +147,14 @@ QStringList XServer::MappedWindowTitles() {
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count)) return titles;
+  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count))
+    return titles;
   const Atom netName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(FDisplay, children[i], &attributes) || attributes.map_state != IsViewable) {
+    if (!XGetWindowAttributes(FDisplay, children[i], &attributes) ||
+        attributes.map_state != IsViewable) {
       continue;
     }
     Atom type = 0;
@@ -157,8 +163,8 @@ QStringList XServer::MappedWindowTitles() {
     unsigned long after = 0;
     unsigned char* data = nullptr;
     QString title;
-    if (XGetWindowProperty(FDisplay, children[i], netName, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(FDisplay, children[i], netName, 0, 1024, False, utf8, &type, &format,
+                           &items, &after, &data) == Success &&
         data != nullptr) {
       title = QString::fromUtf8(reinterpret_cast<char*>(data), int(items));
       XFree(data);

@@ -10,8 +10,8 @@ void IsolatedTest::SetUp() {
   QDir().mkpath(ConfigDir());
   QDir().mkpath(RuntimeDir());
   // Runtime folders are private to their user; Qt warns about any other.
-  QFile::setPermissions(RuntimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+  QFile::setPermissions(RuntimeDir(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   FOldConfig = qgetenv("XDG_CONFIG_HOME");
   FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_CONFIG_HOME", ConfigDir().toLocal8Bit());

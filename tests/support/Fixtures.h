@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
 #include <cctype>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -17,7 +17,9 @@
 #include "platform/VirtualClock.h"
 
 // Readable failure messages for Qt's texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
   *out << '"' << bytes.toStdString() << '"';
 }

@@ -27,7 +27,10 @@ class TProbe : public QObject, public TComponentState {
   int Number() const { return FNumber; }
   void SetNumber(int value) {
     FNumber = value;
-    gLog << QStringLiteral("%1 Number=%2%3").arg(objectName()).arg(value).arg(Loading() ? " loading" : "");
+    gLog << QStringLiteral("%1 Number=%2%3")
+                .arg(objectName())
+                .arg(value)
+                .arg(Loading() ? " loading" : "");
   }
   QString Text() const { return FText; }
   void SetText(const QString& value) {
@@ -139,14 +142,16 @@ TEST_P(FormErrorTest, NamesWhatIsWrong) {
     TProbeForm form(Description(QStringLiteral("F"), QString::fromLatin1(c.extra)));
     FAIL() << c.name;
   } catch (const EFormError& error) {
-    EXPECT_TRUE(error.Message().contains(QString::fromLatin1(c.message))) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(QString::fromLatin1(c.message)))
+        << error.Message().toStdString();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormErrorTest,
     ::testing::Values(
-        BadDescription{"unknown property", "    Colour = 1\n", "B.Colour (line 14): unknown property"},
+        BadDescription{"unknown property", "    Colour = 1\n",
+                       "B.Colour (line 14): unknown property"},
         BadDescription{"text for a number", "    Number = 'one'\n", "number expected"},
         BadDescription{"unknown handler", "    OnPing = Pong\n", "no handler Pong"},
         BadDescription{"unclosed text", "    Text = 'b\n", "closing quote expected"},
@@ -202,8 +207,9 @@ TEST_F(FormTest, RunEndsAfterTheQueuedMessagesOnceTerminated) {
   gLog.clear();
   QTimer::singleShot(0, [&] {
     main->Close();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { gLog << QStringLiteral("queued before the quit"); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { gLog << QStringLiteral("queued before the quit"); },
+        Qt::QueuedConnection);
   });
   App->Run();
   EXPECT_EQ(gLog, (QStringList{"Main show, visible=no", "queued before the quit",

@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty file", "", "Config", "Banner", nullptr},
         ReadCase{"comment", "[Config]\n;Banner=1\n", "Config", "Banner", nullptr},
         ReadCase{"first of two", "[Config]\nBanner=1\nBanner=2\n", "Config", "Banner", "1"},
-        ReadCase{"second section of the name", "[Config]\n[Other]\n[Config]\nBanner=3\n",
-                 "Config", "Banner", "3"},
+        ReadCase{"second section of the name", "[Config]\n[Other]\n[Config]\nBanner=3\n", "Config",
+                 "Banner", "3"},
         ReadCase{"header without bracket", "[Config\nBanner=4\n", "Config", "Banner", "4"},
-        ReadCase{"line without equals skipped", "[Config]\ngarbage\nBanner=5\n", "Config",
-                 "Banner", "5"},
+        ReadCase{"line without equals skipped", "[Config]\ngarbage\nBanner=5\n", "Config", "Banner",
+                 "5"},
         ReadCase{"equals in the value", "[Config]\nEdit1=a=b\n", "Config", "Edit1", "a=b"},
         ReadCase{"empty key skipped", "[Config]\n=x\nBanner=6\n", "Config", "Banner", "6"},
         ReadCase{"CRLF", "[Config]\r\nBanner=8\r\n", "Config", "Banner", "8"},
@@ -123,7 +123,8 @@ class ProfileWriteTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(ProfileWriteTest, ChangesOnlyItsLine) {
   const WriteCase& c = GetParam();
   ProfileDocument document = ProfileDocument::Parse(QByteArray(c.before));
-  document.SetValue(QStringLiteral("Config"), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
+  document.SetValue(QStringLiteral("Config"), QString::fromLatin1(c.key),
+                    QString::fromUtf8(c.value));
   EXPECT_EQ(document.Bytes(), QByteArray(c.after)) << c.name;
 }
 
@@ -196,7 +197,8 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
 
 TEST_F(IniFileTest, EmptyValueIsEmptyTextButDefaultNumber) {
   WriteSettings("[Config]\nEdit1=\nBanner=\nDate=\n");
-  EXPECT_EQ(Ini().ReadString(Config, QStringLiteral("Edit1"), QStringLiteral("Coming soon")), QString());
+  EXPECT_EQ(Ini().ReadString(Config, QStringLiteral("Edit1"), QStringLiteral("Coming soon")),
+            QString());
   EXPECT_EQ(Ini().ReadInteger(Config, QStringLiteral("Banner"), 100), 100);
   EXPECT_TRUE(Ini().ReadBool(Config, QStringLiteral("Date"), true));
 }
@@ -240,7 +242,8 @@ struct FailureCase {
   void (*prepare)(const QString& configDir, const QString& settingsPath);
 };
 
-class IniWriteFailureTest : public IsolatedTest, public ::testing::WithParamInterface<FailureCase> {};
+class IniWriteFailureTest : public IsolatedTest,
+                            public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(IniWriteFailureTest, RaisesUnableToWriteAndKeepsWhatWasWritten) {
   TIniFile ini(QStringLiteral("halvex.INI"));
@@ -259,24 +262,25 @@ TEST_P(IniWriteFailureTest, RaisesUnableToWriteAndKeepsWhatWasWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IniWriteFailureTest,
-    ::testing::Values(
-        FailureCase{"read-only file",
-                    [](const QString&, const QString& path) {
-                      ::chmod(QFile::encodeName(path).constData(), 0444);
-                    }},
-        FailureCase{"file is a folder",
-                    [](const QString&, const QString& path) {
-                      QFile::remove(path);
-                      QDir().mkpath(path);
-                    }},
-        FailureCase{"folder is a file", [](const QString& dir, const QString&) {
-                      QDir(dir).removeRecursively();
-                      QFile file(dir);
-                      file.open(QIODevice::WriteOnly);
-                    }}),
-    CaseName<IniWriteFailureTest::ParamType>);
+INSTANTIATE_TEST_SUITE_P(Cases, IniWriteFailureTest,
+                         ::testing::Values(FailureCase{"read-only file",
+                                                       [](const QString&, const QString& path) {
+                                                         ::chmod(
+                                                             QFile::encodeName(path).constData(),
+                                                             0444);
+                                                       }},
+                                           FailureCase{"file is a folder",
+                                                       [](const QString&, const QString& path) {
+                                                         QFile::remove(path);
+                                                         QDir().mkpath(path);
+                                                       }},
+                                           FailureCase{"folder is a file",
+                                                       [](const QString& dir, const QString&) {
+                                                         QDir(dir).removeRecursively();
+                                                         QFile file(dir);
+                                                         file.open(QIODevice::WriteOnly);
+                                                       }}),
+                         CaseName<IniWriteFailureTest::ParamType>);
 
 // Saves are killed again and again in the middle; every file left behind must read whole.
 TEST_F(IniFileTest, KilledSavesNeverLeaveAHalfWrittenFile) {
@@ -292,8 +296,9 @@ TEST_F(IniFileTest, KilledSavesNeverLeaveAHalfWrittenFile) {
 
     const ProfileDocument document = ProfileDocument::Parse(ReadSettings());
     for (int key = 0; key < 17; ++key) {
-      const QString value = document.Value(QStringLiteral("Config"), QStringLiteral("Key%1").arg(key))
-                                .value_or(QStringLiteral("<missing>"));
+      const QString value =
+          document.Value(QStringLiteral("Config"), QStringLiteral("Key%1").arg(key))
+              .value_or(QStringLiteral("<missing>"));
       const QString round = value.section(u' ', 1, 1);
       ASSERT_EQ(value, QStringLiteral("round %1 ").arg(round).repeated(20))
           << "attempt " << attempt << " key " << key;

@@ -18,7 +18,8 @@ struct ModeCase {
 class ModeSelectionTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeSelectionTest, FirstParameterUpperCasedMustBeSlashS) {
-  EXPECT_EQ(ChooseMode(GetParam().arguments), GetParam().mode) << GetParam().arguments.join(u' ').toStdString();
+  EXPECT_EQ(ChooseMode(GetParam().arguments), GetParam().mode)
+      << GetParam().arguments.join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -28,14 +29,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{{"/S extra"}, Mode::Saver}, ModeCase{{"  /s"}, Mode::Saver},
                       ModeCase{{}, Mode::Configuration}, ModeCase{{""}, Mode::Configuration},
                       ModeCase{{"/c"}, Mode::Configuration}, ModeCase{{"/Sx"}, Mode::Configuration},
-                      ModeCase{{"/S:1"}, Mode::Configuration}, ModeCase{{"-S"}, Mode::Configuration},
-                      ModeCase{{"-s"}, Mode::Configuration}, ModeCase{{"/S2"}, Mode::Configuration},
+                      ModeCase{{"/S:1"}, Mode::Configuration},
+                      ModeCase{{"-S"}, Mode::Configuration}, ModeCase{{"-s"}, Mode::Configuration},
+                      ModeCase{{"/S2"}, Mode::Configuration},
                       ModeCase{{"/c", "/S"}, Mode::Configuration},
                       ModeCase{{"/\xC5\xBF"}, Mode::Configuration}),
     CaseName<ModeSelectionTest::ParamType>);
 
 TEST(CommandLineTest, SplitsAtControlCharactersAndBlanks) {
-  const CommandLine line({QStringLiteral("a\tb"), QStringLiteral("\x01" "c"), QStringLiteral("d e")});
+  const CommandLine line({QStringLiteral("a\tb"),
+                          QStringLiteral("\x01"
+                                         "c"),
+                          QStringLiteral("d e")});
   EXPECT_EQ(line.ParamCount(), 5);
   EXPECT_EQ(line.ParamStr(1), QStringLiteral("a"));
   EXPECT_EQ(line.ParamStr(3), QStringLiteral("c"));

@@ -33,8 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeTextTest,
 
 TEST(DateTextTest, ShortDateOfTheLocale) {
   const QDate date(2026, 12, 22);
-  EXPECT_EQ(RegionalFormats(QLocale(QStringLiteral("en_US"))).DateText(date), QStringLiteral("12/22/26"));
-  EXPECT_EQ(RegionalFormats(QLocale(QStringLiteral("de_DE"))).DateText(date), QStringLiteral("22.12.26"));
+  EXPECT_EQ(RegionalFormats(QLocale(QStringLiteral("en_US"))).DateText(date),
+            QStringLiteral("12/22/26"));
+  EXPECT_EQ(RegionalFormats(QLocale(QStringLiteral("de_DE"))).DateText(date),
+            QStringLiteral("22.12.26"));
 }
 
 TEST(RegionalFormatsTest, LcAllThenLcTimeThenLang) {

@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MessageCase{"key down", WM_KEYDOWN, true}, MessageCase{"key up", WM_KEYUP, true},
         MessageCase{"system key down", WM_SYSKEYDOWN, true},
-        MessageCase{"system key up", WM_SYSKEYUP, true},
-        MessageCase{"activate", WM_ACTIVATE, true},
+        MessageCase{"system key up", WM_SYSKEYUP, true}, MessageCase{"activate", WM_ACTIVATE, true},
         MessageCase{"frame activation", WM_NCACTIVATE, true},
         MessageCase{"application activation", WM_ACTIVATEAPP, true},
         MessageCase{"left button down", WM_LBUTTONDOWN, true},
@@ -120,10 +119,10 @@ TEST_F(InputTest, MouseAndKeysBecomeMessagesOnce) {
   QTest::keyPress(Dialog(), Qt::Key_F10);
   std::vector<std::uint16_t> numbers;
   for (const TMsg& msg : Messages) numbers.push_back(msg.message);
-  EXPECT_EQ(numbers, (std::vector<std::uint16_t>{WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP,
-                                                 WM_MBUTTONDOWN, WM_MBUTTONUP, WM_KEYDOWN, WM_KEYUP,
-                                                 WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP,
-                                                 WM_SYSKEYUP, WM_SYSKEYDOWN}));
+  EXPECT_EQ(numbers,
+            (std::vector<std::uint16_t>{WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN,
+                                        WM_MBUTTONUP, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN,
+                                        WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYUP, WM_SYSKEYDOWN}));
   ASSERT_EQ(Messages.size(), 12u);
   EXPECT_EQ(Messages[0].lParam, MakeLParam(30, 40)) << "client coordinates of the target window";
   EXPECT_EQ(Messages[0].hwnd, Dialog());

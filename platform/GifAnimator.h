@@ -1,0 +1,62 @@
+// The animated picture: plays the frames of an animated GIF in file order, each for its own delay,
+// on a timer of the platform clock. It plays from the moment Animate is set and a picture is
+// loaded, shown or hidden alike. With Loop it starts again at the first frame after the last one,
+// without end, whatever loop count the file gives; without Loop it stops at the last frame, and
+// Animate turns false.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "Image.h"
+#include "Timer.h"
+
+class TRxGIFAnimator : public TPictureControl {
+  Q_OBJECT
+  Q_PROPERTY(bool Animate READ Animate WRITE SetAnimate)
+  Q_PROPERTY(int FrameCount READ FrameCount)
+  Q_PROPERTY(int FrameIndex READ FrameIndex WRITE SetFrameIndex)
+  Q_PROPERTY(QString Image READ Image WRITE SetImage)
+  Q_PROPERTY(bool Loop READ Loop WRITE SetLoop)
+ public:
+  explicit TRxGIFAnimator(QWidget* parent = nullptr);
+
+  // Setting it at the last frame of an animation that does not loop plays it again from the first.
+  // Raises EOutOfResources when no timer can be had.
+  bool Animate() const { return FAnimate; }
+  void SetAnimate(bool value);
+  int FrameCount() const { return int(FFrames.size()); }
+  // The frame shown; it shows for its whole delay from the moment it is set. Values outside the
+  // frames are ignored: before a picture is loaded there are none.
+  int FrameIndex() const { return FFrameIndex; }
+  void SetFrameIndex(int value);
+  // A file or resource path; loading it starts at the first frame. One that cannot be read shows
+  // nothing.
+  const QString& Image() const { return FImage; }
+  void SetImage(const QString& value);
+  bool Loop() const { return FLoop; }
+  void SetLoop(bool value);
+
+ protected:
+  const QImage& Shown() const override;
+
+ private:
+  struct Frame {
+    QImage image;
+    std::uint16_t delay;  // milliseconds
+  };
+
+  void LoadFrames();
+  void ShowFrame(int index);
+  void Step(QObject* sender);
+  void UpdateTimer();
+
+  TTimer* FTimer;
+  QString FImage;
+  std::vector<Frame> FFrames;
+  int FFrameIndex = 0;
+  bool FAnimate = false;
+  bool FLoop = false;
+};
