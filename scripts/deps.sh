@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxtst-dev libxfixes-dev
   fonts-liberation2
   xvfb xdotool x11-utils x11-xserver-utils
+  xscreensaver
   clang
 )
 

@@ -15,8 +15,10 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-XServer::XServer(QSize size) : FSize(size) {
+XServer::XServer(QSize size, bool openToAllUsers) : FSize(size) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return;
   const std::string screen =
@@ -28,8 +30,11 @@ XServer::XServer(QSize size) : FSize(size) {
     const int devnull = ::open("/dev/null", O_WRONLY);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-             "tcp", "-noreset", "+extension", "XTEST", static_cast<char*>(nullptr));
+    std::vector<const char*> command{"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                     screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
+    if (openToAllUsers) command.push_back("-ac");
+    command.push_back(nullptr);
+    ::execvp("Xvfb", const_cast<char* const*>(command.data()));
     ::_exit(127);
   }
   ::close(pipeFds[1]);
@@ -116,18 +121,29 @@ void XServer::StealFocus() {
   XSync(FDisplay, False);
 }
 
-QImage XServer::Screenshot() {
+QImage XServer::Screenshot() { return Screenshot(QRect(QPoint(0, 0), FSize)); }
+
+QImage XServer::Screenshot(const QRect& area) {
   const Window root = DefaultRootWindow(FDisplay);
-  XImage* image = XGetImage(FDisplay, root, 0, 0, unsigned(FSize.width()), unsigned(FSize.height()),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(FDisplay, root, area.x(), area.y(), unsigned(area.width()),
+                            unsigned(area.height()), AllPlanes, ZPixmap);
   if (image == nullptr) return QImage();
-  QImage picture(FSize, QImage::Format_RGB32);
-  for (int y = 0; y < FSize.height(); ++y) {
+  QImage picture(area.size(), QImage::Format_RGB32);
+  for (int y = 0; y < area.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < FSize.width(); ++x) line[x] = QRgb(XGetPixel(image, x, y)) | 0xFF000000u;
+    for (int x = 0; x < area.width(); ++x) line[x] = QRgb(XGetPixel(image, x, y)) | 0xFF000000u;
   }
   XDestroyImage(image);
   return picture;
+}
+
+unsigned long XServer::CreateWindow(const QRect& geometry) {
+  const Window window =
+      XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), geometry.x(), geometry.y(),
+                          unsigned(geometry.width()), unsigned(geometry.height()), 0, 0, 0x808080);
+  XMapWindow(FDisplay, window);
+  XSync(FDisplay, False);
+  return window;
 }
 
 bool XServer::PointerBlank() {

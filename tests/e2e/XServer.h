@@ -17,7 +17,8 @@ struct _XDisplay;
 // An Xvfb server that lives as long as the object.
 class XServer {
  public:
-  explicit XServer(QSize size = QSize(1024, 768));
+  // Open to all local users when asked, for clients that run as another user.
+  explicit XServer(QSize size = QSize(1024, 768), bool openToAllUsers = false);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -43,6 +44,9 @@ class XServer {
   bool PointerBlank();
   // The top-level windows that are mapped, with their titles.
   QStringList MappedWindowTitles();
+  // A plain window of another client, mapped at the given place; its id.
+  unsigned long CreateWindow(const QRect& geometry);
+  QImage Screenshot(const QRect& area);
 
   // Repeats until the condition holds or about ten seconds have passed; true when it held.
   bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);

@@ -138,8 +138,9 @@ class LabelTextDrawTest : public CellTest {
 struct AlignCase {
   const char* name;
   int flags;
-  int firstLineLeft;   // pixels, for a line of four cells in five
-  int secondLineLeft;  // for a line of one cell
+  // Where the lines start, in half cells: four cells and then one, in a rectangle five wide.
+  int firstLineLeft;
+  int secondLineLeft;
 };
 
 class LabelTextAlignTest : public LabelTextDrawTest,

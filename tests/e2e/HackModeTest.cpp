@@ -1,0 +1,196 @@
+// The program as a screen-saver daemon's hack: drawing into a window it is handed, the daemon's own
+// way of running it, and the errors of that mode.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "tests/e2e/XServer.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kCyan = 0xFF00FFFF;
+
+int CountPixels(const QImage& image, QRgb color) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == color;
+  }
+  return count;
+}
+
+// The saver is drawn in the area: a clock in its middle third and the message in its bottom band.
+bool SaverDrawnIn(XServer& server, const QRect& area) {
+  const QImage middle = server.Screenshot(
+      QRect(area.x(), area.y() + area.height() / 3, area.width(), area.height() / 3));
+  const QImage band = server.Screenshot(QRect(area.x(), area.bottom() - 41, area.width(), 42));
+  return CountPixels(middle, kBlue) > 300 && CountPixels(band, kCyan) > 20;
+}
+
+class HackModeTest : public IsolatedTest {
+ protected:
+  XServer Server{QSize(1024, 768)};
+};
+
+TEST_F(HackModeTest, DrawsIntoTheWindowIgnoresInputAndEndsOnSigterm) {
+  const QRect area(100, 50, 640, 480);
+  const unsigned long window = Server.CreateWindow(area);
+  const QString id = QStringLiteral("0x%1").arg(window, 0, 16);
+  ProgramProcess first(Server, ConfigDir(), RuntimeDir(), {QStringLiteral("--window-id"), id});
+  // A daemon runs one copy per monitor: no single-instance rule here.
+  ProgramProcess second(Server, ConfigDir(), RuntimeDir(),
+                        {QStringLiteral("-window-id"), QString::number(window)});
+  ASSERT_TRUE(Server.WaitFor([&] { return SaverDrawnIn(Server, area); }))
+      << first.ErrorOutput().toStdString();
+  EXPECT_FALSE(
+      Server.MappedWindowTitles().contains(QStringLiteral("Lumarind Screensaver - Configuration")));
+  EXPECT_TRUE(Server.Screenshot(QRect(0, 0, 100, 50)).pixel(10, 10) != kBlue)
+      << "nothing outside the window";
+
+  Server.MovePointer(QPoint(300, 300));
+  Server.MovePointer(QPoint(600, 400));
+  Server.TapKey("a");
+  QThread::msleep(400);
+  EXPECT_TRUE(first.Running()) << "input belongs to the daemon";
+  EXPECT_TRUE(second.Running());
+  EXPECT_FALSE(Server.PointerBlank()) << "the pointer is the daemon's";
+
+  first.Signal(SIGTERM);
+  second.Signal(SIGTERM);
+  EXPECT_EQ(first.WaitForExit(), 0);
+  EXPECT_EQ(second.WaitForExit(), 0);
+}
+
+struct BadCase {
+  const char* name;
+  QStringList arguments;
+  const char* environment;  // XSCREENSAVER_WINDOW, or nullptr
+  const char* message;
+};
+
+class HackErrorTest : public HackModeTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(HackErrorTest, OneLineOnStandardErrorExitCodeTwoNothingShown) {
+  const BadCase& c = GetParam();
+  QProcessEnvironment extra;
+  if (c.environment != nullptr)
+    extra.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QString::fromLatin1(c.environment));
+  const QStringList before = Server.MappedWindowTitles();
+  ProgramProcess program(Server, ConfigDir(), RuntimeDir(), c.arguments, extra);
+  EXPECT_EQ(program.WaitForExit(), 2);
+  const QByteArray errors = program.ErrorOutput();
+  EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+  EXPECT_TRUE(errors.startsWith("vantrel: ")) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(c.message)) << errors.toStdString();
+  EXPECT_EQ(Server.MappedWindowTitles(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HackErrorTest,
+    ::testing::Values(
+        BadCase{"not a number", {"--window-id", "window"}, nullptr, "not a window id: window"},
+        BadCase{"bad hexadecimal", {"-window-id", "0xZZ"}, nullptr, "not a window id: 0xZZ"},
+        BadCase{"no value", {"--window-id"}, nullptr, "--window-id needs a window id"},
+        BadCase{"no such window", {"--window-id", "0x7fffff0"}, nullptr, "no window 0x7fffff0"},
+        BadCase{"bad daemon window", {"--root"}, "0xno", "XSCREENSAVER_WINDOW is not a window id"},
+        BadCase{"daemon window gone", {"-root"}, "12345", "no window 0x3039"}),
+    CaseName<HackErrorTest::ParamType>);
+
+// The real daemon: xscreensaver refuses to run hacks as root, so it runs as nobody when the tests
+// run as root. Its settings name the program as the one hack.
+class DaemonTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    IsolatedTest::SetUp();
+    if (QStandardPaths::findExecutable(QStringLiteral("xscreensaver")).isEmpty()) {
+      GTEST_SKIP() << "xscreensaver is not installed";
+    }
+    Home = ConfigDir() + QStringLiteral("/home");
+    QDir().mkpath(Home);
+    QFile settings(Home + QStringLiteral("/.xscreensaver"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(
+        "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\n"
+        "fade: False\nunfade: False\n"
+        "programs: \"Lumarind\" " VANTREL_BINARY " --root \\n\n");
+    settings.close();
+    if (::getuid() == 0) {
+      for (const QString& path : {ConfigDir(), Home, RuntimeDir(), settings.fileName()}) {
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody"), path});
+      }
+      QProcess::execute(QStringLiteral("chmod"),
+                        {QStringLiteral("o+x"), QFileInfo(ConfigDir()).path()});
+    }
+  }
+
+  // A command as the daemon's user, in the daemon's environment.
+  QStringList AsDaemonUser(const QStringList& command) const {
+    // The tests' own Qt runs offscreen; the program the daemon starts must use the X server.
+    QStringList full{QStringLiteral("env"),
+                     QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                     QStringLiteral("HOME=") + Home,
+                     QStringLiteral("DISPLAY=") + Server.DisplayName(),
+                     QStringLiteral("XDG_CONFIG_HOME=") + ConfigDir(),
+                     QStringLiteral("XDG_RUNTIME_DIR=") + RuntimeDir()};
+    full += command;
+    if (::getuid() == 0)
+      full =
+          QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")} + full;
+    return full;
+  }
+  QString Runner() const {
+    return ::getuid() == 0 ? QStringLiteral("runuser") : QStringLiteral("env");
+  }
+  int Command(const QString& verb) {
+    QStringList arguments = AsDaemonUser({QStringLiteral("xscreensaver-command"), verb});
+    if (::getuid() != 0) arguments.removeFirst();
+    return QProcess::execute(Runner(), arguments);
+  }
+
+  // The program's processes on this test's display.
+  int HacksRunning() const {
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+      QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+      if (!cmdline.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly)) continue;
+      if (!cmdline.readAll().startsWith(VANTREL_BINARY)) continue;
+      // The daemon names the screen too: ":1.0".
+      const QByteArray display = "DISPLAY=" + Server.DisplayName().toLatin1();
+      const QByteArray variables = environ.readAll();
+      if (variables.contains(display + '\0') || variables.contains(display + '.')) ++count;
+    }
+    return count;
+  }
+
+  XServer Server{QSize(800, 600), true};
+  QString Home;
+};
+
+TEST_F(DaemonTest, DaemonRunsTheProgramAndStopsIt) {
+  QProcess daemon;
+  QStringList arguments =
+      AsDaemonUser({QStringLiteral("xscreensaver"), QStringLiteral("-no-splash")});
+  if (::getuid() != 0) arguments.removeFirst();
+  daemon.start(Runner(), arguments);
+  ASSERT_TRUE(daemon.waitForStarted());
+  // The daemon takes a moment before it answers commands.
+  ASSERT_TRUE(Server.WaitFor([&] { return Command(QStringLiteral("-activate")) == 0; }));
+  ASSERT_TRUE(Server.WaitFor([&] { return SaverDrawnIn(Server, QRect(0, 0, 800, 600)); }, 15000))
+      << daemon.readAllStandardError().toStdString();
+  EXPECT_EQ(HacksRunning(), 1);
+  EXPECT_EQ(Command(QStringLiteral("-deactivate")), 0);
+  EXPECT_TRUE(Server.WaitFor([&] { return HacksRunning() == 0; })) << "the program ended";
+  Command(QStringLiteral("-exit"));
+  daemon.waitForFinished(5000);
+}
+
+}  // namespace
