@@ -92,6 +92,7 @@ void TForm::SetColor(TColor value) {
   FColor = value;
   ApplyColorToWidget(FColor, this);
   NotifyChildControls(this, ParentColorChangedEvent());
+  FCovers.SetColor(ColorToQColor(FColor));
 }
 
 void TForm::SetFormStyle(TFormStyle value) {
@@ -151,9 +152,14 @@ void TForm::setVisible(bool visible) {
                      (FBorderStyle == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized));
     }
     QWidget::setVisible(true);
+    // The other screens are covered too, so that nothing of the desktop shows beside the form.
+    if (FWindowState == wsMaximized && FBorderStyle == bsNone && FHost == nullptr) {
+      FCovers.Show(this, ColorToQColor(FColor));
+    }
   } else {
     if (FOnHide) CallGuarded([this] { FOnHide(this); });
     QWidget::setVisible(false);
+    FCovers.Hide();
   }
 }
 

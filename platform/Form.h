@@ -15,6 +15,7 @@
 #include "Component.h"
 #include "Events.h"
 #include "Font.h"
+#include "ScreenCovers.h"
 
 class TForm : public QWidget, public TComponentState {
   Q_OBJECT
@@ -149,6 +150,7 @@ class TForm : public QWidget, public TComponentState {
   TWindowState FWindowState = wsNormal;
   bool FPlaced = false;
   class QWindow* FHost = nullptr;
+  ScreenCovers FCovers;
   bool FChangingFlags = false;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnShow;

@@ -13,6 +13,7 @@
 
 #include "Application.h"
 #include "Messages.h"
+#include "ScreenCovers.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ int ScreenWidth() { return ScreenRect().width(); }
 
 int ScreenHeight() { return ScreenRect().height(); }
 
-QPoint GetCursorPos() { return QCursor::pos(); }
+QPoint GetCursorPos() { return QCursor::pos() - ScreenRect().topLeft(); }
 
 ScreenOverride::ScreenOverride(const QRect& geometry) { gOverride = geometry; }
 

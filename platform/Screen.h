@@ -8,7 +8,9 @@
 QRect ScreenRect();
 int ScreenWidth();
 int ScreenHeight();
-// The pointer position in screen coordinates.
+// The pointer position in screen coordinates, whose origin is the primary screen's top-left corner,
+// so that it is measured like the client coordinates of a form covering that screen. Other screens
+// left of or above it give negative coordinates.
 QPoint GetCursorPos();
 
 // Puts a screen of a given geometry in place of the real one, for tests.

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2
   xvfb xdotool x11-utils x11-xserver-utils
   xscreensaver
+  xserver-xorg-core xserver-xorg-video-dummy
   clang
 )
 

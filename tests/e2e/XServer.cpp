@@ -1,5 +1,12 @@
 #include "XServer.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+// The X11 headers define macros (Status, Bool) that clash with Qt, so they come last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,36 +16,38 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 XServer::XServer(QSize size, bool openToAllUsers) : FSize(size) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return;
   const std::string screen =
       std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
-  const std::string fd = std::to_string(pipeFds[1]);
+  std::vector<std::string> command{"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  if (openToAllUsers) command.push_back("-ac");
+  Start(command);
+}
+
+void XServer::Start(std::vector<std::string> command) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return;
+  command.push_back("-displayfd");
+  command.push_back(std::to_string(pipeFds[1]));
   FPid = ::fork();
   if (FPid == 0) {
     ::close(pipeFds[0]);
     const int devnull = ::open("/dev/null", O_WRONLY);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
-    std::vector<const char*> command{"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                                     screen.c_str(), "-nolisten",  "tcp",      "-noreset"};
-    if (openToAllUsers) command.push_back("-ac");
-    command.push_back(nullptr);
-    ::execvp("Xvfb", const_cast<char* const*>(command.data()));
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(pipeFds[1]);
-  // Xvfb writes the display number it chose, once it accepts connections.
+  // The server writes the display number it chose, once it accepts connections.
   char buffer[32] = {};
   ssize_t total = 0;
   while (total < ssize_t(sizeof buffer) - 1) {
@@ -53,12 +62,65 @@ XServer::XServer(QSize size, bool openToAllUsers) : FSize(size) {
   FDisplay = XOpenDisplay(DisplayName().toLatin1().constData());
 }
 
+std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second) {
+  std::unique_ptr<XServer> server(new XServer(Unstarted{}));
+  server->FFolder = QDir::tempPath() + QStringLiteral("/lumarind-xorg-%1").arg(::getpid());
+  QDir().mkpath(server->FFolder + QStringLiteral("/conf.d"));
+  QFile config(server->FFolder + QStringLiteral("/dummy.conf"));
+  if (!config.open(QIODevice::WriteOnly)) return server;
+  config.write(
+      "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 256000\n"
+      "EndSection\n"
+      "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n"
+      "  VertRefresh 5.0-200.0\nEndSection\n"
+      "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
+      "  DefaultDepth 24\n  SubSection \"Display\"\n    Depth 24\n    Virtual 4096 2048\n"
+      "  EndSubSection\nEndSection\n");
+  config.close();
+  const std::string folder = server->FFolder.toStdString();
+  server->Start({"Xorg", "-config", folder + "/dummy.conf", "-configdir", folder + "/conf.d",
+                 "-logfile", folder + "/xorg.log", "-noreset", "-nolisten", "tcp"});
+  if (!server->Running()) return server;
+
+  // The driver shows a further monitor once its output has a mode.
+  const auto xrandr = [&](const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server->DisplayName());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("xrandr"), arguments);
+    return process.waitForFinished() && process.exitCode() == 0;
+  };
+  const QString primaryMode = QStringLiteral("%1x%2").arg(primary.width()).arg(primary.height());
+  const QString secondMode =
+      QStringLiteral("lumarind%1x%2").arg(second.width()).arg(second.height());
+  const QString w = QString::number(second.width());
+  const QString h = QString::number(second.height());
+  const bool arranged =
+      xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
+              primaryMode}) &&
+      xrandr({QStringLiteral("--newmode"), secondMode, QStringLiteral("60"), w, w, w, w, h, h, h,
+              h}) &&
+      xrandr({QStringLiteral("--addmode"), QStringLiteral("DUMMY1"), secondMode}) &&
+      xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"),
+              secondMode, QStringLiteral("--right-of"), QStringLiteral("DUMMY0")});
+  if (!arranged) {
+    XCloseDisplay(server->FDisplay);
+    server->FDisplay = nullptr;
+    return server;
+  }
+  XSync(server->FDisplay, False);
+  server->FSize = QSize(primary.width() + second.width(), qMax(primary.height(), second.height()));
+  return server;
+}
+
 XServer::~XServer() {
   if (FDisplay != nullptr) XCloseDisplay(FDisplay);
   if (FPid > 0) {
     ::kill(FPid, SIGTERM);
     ::waitpid(FPid, nullptr, 0);
   }
+  if (!FFolder.isEmpty()) QDir(FFolder).removeRecursively();
 }
 
 void XServer::MovePointer(QPoint to) {

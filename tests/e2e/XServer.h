@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -19,6 +22,9 @@ class XServer {
  public:
   // Open to all local users when asked, for clients that run as another user.
   explicit XServer(QSize size = QSize(1024, 768), bool openToAllUsers = false);
+  // An Xorg server on the dummy video driver with two monitors side by side: the primary one of
+  // size primary, the other of size second to its right. Not running when Xorg cannot start here.
+  static std::unique_ptr<XServer> TwoMonitors(QSize primary, QSize second);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -52,11 +58,17 @@ class XServer {
   bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
 
  private:
+  struct Unstarted {};
+  explicit XServer(Unstarted) {}
+  // Starts the server command, to which "-displayfd <fd>" is added, and connects to it.
+  void Start(std::vector<std::string> command);
+
   pid_t FPid = -1;
   int FNumber = -1;
   QSize FSize;
   _XDisplay* FDisplay = nullptr;
   unsigned long FThief = 0;
+  QString FFolder;  // the dummy server's configuration and log
 };
 
 // The program under test, started on an X server with private settings and runtime folders.

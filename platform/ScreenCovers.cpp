@@ -1,0 +1,56 @@
+#include "ScreenCovers.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+const char* const kCoverOf = "lumarindCoverOf";
+}
+
+ScreenCovers::~ScreenCovers() { Hide(); }
+
+void ScreenCovers::Show(QWidget* form, const QColor& color) {
+  Hide();
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen == primary) continue;
+    auto* cover = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint |
+                                           Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    cover->setAttribute(Qt::WA_DeleteOnClose);
+    cover->setAttribute(Qt::WA_ShowWithoutActivating);
+    cover->setAutoFillBackground(true);
+    cover->setMouseTracking(true);
+    cover->setGeometry(screen->geometry());
+    cover->winId();  // makes the native window, so that it can be put on its screen
+    cover->windowHandle()->setScreen(screen);
+    cover->windowHandle()->setProperty(kCoverOf,
+                                       QVariant::fromValue<QObject*>(form->windowHandle()));
+    cover->setWindowState(Qt::WindowFullScreen);
+    FCovers.emplace_back(cover);
+  }
+  SetColor(color);
+  for (const QPointer<QWidget>& cover : FCovers) cover->show();
+}
+
+void ScreenCovers::Hide() {
+  for (const QPointer<QWidget>& cover : FCovers) {
+    if (cover) cover->close();
+  }
+  FCovers.clear();
+}
+
+void ScreenCovers::SetColor(const QColor& color) {
+  for (const QPointer<QWidget>& cover : FCovers) {
+    if (!cover) continue;
+    QPalette palette = cover->palette();
+    if (palette.color(QPalette::Window) == color) continue;
+    palette.setColor(QPalette::Window, color);
+    cover->setPalette(palette);
+  }
+}
+
+QWindow* ScreenCovers::CoveredFor(const QObject* window) {
+  return qobject_cast<QWindow*>(window->property(kCoverOf).value<QObject*>());
+}

@@ -1,0 +1,85 @@
+// The saver on a desktop of two monitors: the primary one shows it, the other is covered in the
+// screen colour, and the pointer's distance is measured across both.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QStandardPaths>
+#include <QThread>
+
+#include "tests/e2e/XServer.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+constexpr QRect kPrimary(0, 0, 1024, 768);
+constexpr QRect kSecond(1024, 0, 800, 600);
+
+bool AllOf(const QImage& image, QRgb color) {
+  for (int y = 0; y < image.height(); y += 7) {
+    for (int x = 0; x < image.width(); x += 7) {
+      if (image.pixel(x, y) != color) return false;
+    }
+  }
+  return true;
+}
+
+class MonitorsTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    IsolatedTest::SetUp();
+    if (::getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("Xorg")).isEmpty()) {
+      GTEST_SKIP() << "a second monitor needs Xorg with the dummy driver, started as root";
+    }
+    Server = XServer::TwoMonitors(kPrimary.size(), kSecond.size());
+    ASSERT_TRUE(Server->Running()) << "Xorg with the dummy driver did not start";
+  }
+
+  void StartSaver(const QByteArray& settings) {
+    WriteSettings("[Config]\n" + settings);
+    Saver = std::make_unique<ProgramProcess>(*Server, ConfigDir(), RuntimeDir(),
+                                             QStringList{QStringLiteral("/S")});
+    ASSERT_TRUE(Server->WaitFor([&] {
+      const QImage middle = Server->Screenshot(QRect(300, 340, 424, 90));
+      return !AllOf(middle, middle.pixel(0, 0));
+    })) << Saver->ErrorOutput().toStdString();
+  }
+
+  std::unique_ptr<XServer> Server;
+  std::unique_ptr<ProgramProcess> Saver;
+};
+
+TEST_F(MonitorsTest, SecondMonitorCoveredAndDistanceMeasuredAcrossBoth) {
+  Server->MovePointer(QPoint(1012, 300));
+  StartSaver("ScreenColor=8388608\n");  // navy
+  constexpr QRgb kNavy = 0xFF000080;
+  EXPECT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(kSecond), kNavy); }));
+  EXPECT_EQ(Server->Screenshot(kPrimary).pixel(5, 5), kNavy);
+
+  // Fifteen pixels right, onto the second monitor: still within the rule.
+  Server->MovePointer(QPoint(1027, 300));
+  QThread::msleep(400);
+  EXPECT_TRUE(Saver->Running());
+  Server->MovePointer(QPoint(1028, 300));
+  EXPECT_EQ(Saver->WaitForExit(), 0);
+}
+
+TEST_F(MonitorsTest, CoverFollowsTheRandomScreenColour) {
+  Server->MovePointer(QPoint(500, 400));
+  StartSaver("RandomCB=1\n");
+  QRgb first = 0;
+  int changes = 0;
+  // The two monitors show one colour, whichever it is at the moment.
+  EXPECT_TRUE(Server->WaitFor(
+      [&] {
+        const QRgb primary = Server->Screenshot(QRect(5, 5, 1, 1)).pixel(0, 0);
+        const QRgb second = Server->Screenshot(QRect(1100, 5, 1, 1)).pixel(0, 0);
+        if (primary != second) return false;
+        if (first == 0) first = primary;
+        if (primary != first) ++changes;
+        return changes > 0;
+      },
+      15000));
+  EXPECT_TRUE(Saver->Running());
+}
+
+}  // namespace
