@@ -2,7 +2,7 @@
 // bounds. With AutoSize the control takes the size of its picture. Transparent, the control paints
 // only the picture's own pixels and whatever lies beneath shows around it and through its
 // transparent pixels; otherwise it first fills its bounds in its parent's colour. Pictures are
-// bitmaps, drawn one picture pixel to one logical pixel.
+// bitmaps: unless stretched, each picture pixel covers one logical pixel.
 #pragma once
 
 #include <QImage>

@@ -4,6 +4,8 @@
 // or its form is hidden, since the label is then no longer under the mouse.
 #pragma once
 
+#include <utility>
+
 #include "Events.h"
 #include "Label.h"
 

@@ -375,33 +375,6 @@ TEST_F(RxLabelTest, ADisabledLabelRaisesNeitherEvent) {
   EXPECT_EQ(Events, EventList{"enter"});
 }
 
-struct HideCase {
-  const char* name;
-  std::function<void(TForm&, TRxLabel&)> hide;
-};
-
-class RxLabelHideTest : public RxLabelTest, public ::testing::WithParamInterface<HideCase> {};
-
-TEST_P(RxLabelHideTest, HidingWithTheMouseOverTheLabelIsALeave) {
-  ShowActive();
-  GetParam().hide(Form, *Label);
-  EXPECT_TRUE(Events.empty()) << "the mouse was not over it";
-
-  Form.Show();
-  Label->SetVisible(true);
-  MoveTo(Beside);
-  MoveTo(Over);
-  ASSERT_EQ(Events, EventList{"enter"});
-  GetParam().hide(Form, *Label);
-  EXPECT_EQ(Events, (EventList{"enter", "leave"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RxLabelHideTest,
-    ::testing::Values(HideCase{"form", [](TForm& form, TRxLabel&) { form.Hide(); }},
-                      HideCase{"label", [](TForm&, TRxLabel& label) { label.SetVisible(false); }}),
-    CaseName<RxLabelHideTest::ParamType>);
-
 TEST_F(RxLabelTest, RaisesNoEntryWhileTheApplicationIsInactive) {
   // The offscreen platform never makes an application inactive once it has been active, so the
   // case runs in a fresh copy of the test program, where no window has been activated yet.
@@ -432,5 +405,81 @@ TEST_F(RxLabelTest, RaisesNoEntryWhileTheApplicationIsInactive) {
       ::testing::ExitedWithCode(0), "inactive 1, events 0; active 1, events 2");
   GTEST_FLAG_SET(death_test_style, style);
 }
+
+struct HideCase {
+  const char* name;
+  std::function<void(TForm&, TRxLabel&)> hide;
+};
+
+class RxLabelHideTest : public RxLabelTest, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(RxLabelHideTest, HidingWithTheMouseOverTheLabelIsALeave) {
+  ShowActive();
+  GetParam().hide(Form, *Label);
+  EXPECT_TRUE(Events.empty()) << "the mouse was not over it";
+
+  Form.Show();
+  Label->SetVisible(true);
+  MoveTo(Beside);
+  MoveTo(Over);
+  ASSERT_EQ(Events, EventList{"enter"});
+  GetParam().hide(Form, *Label);
+  EXPECT_EQ(Events, (EventList{"enter", "leave"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RxLabelHideTest,
+    ::testing::Values(HideCase{"form", [](TForm& form, TRxLabel&) { form.Hide(); }},
+                      HideCase{"label", [](TForm&, TRxLabel& label) { label.SetVisible(false); }}),
+    CaseName<RxLabelHideTest::ParamType>);
+
+struct ShadowCase {
+  const char* name;
+  TRxLabel::TShadowPosition position;
+  int size;
+  QPoint caption;  // where the caption moves
+  QPoint shadow;   // where the shadow copy goes; none without a size
+};
+
+class RxLabelShadowTest : public RxLabelTest, public ::testing::WithParamInterface<ShadowCase> {
+ protected:
+  // The bounds of what the label paints other than its white background.
+  QRect Ink(int size, TColor text, TColor shadow) {
+    Label->SetShadowSize(size);
+    Label->Font()->SetColor(text);
+    Label->SetShadowColor(shadow);
+    const QImage image = Render(Form);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != Rgb(clWhite)) ink |= QRect(x, y, 1, 1);
+      }
+    }
+    return ink;
+  }
+};
+
+TEST_P(RxLabelShadowTest, DrawsTheShadowCopyOnItsSide) {
+  const ShadowCase& c = GetParam();
+  Form.SetColor(clWhite);
+  Label->SetBounds(0, 0, 100, 60);
+  Label->SetColor(clWhite);
+  Label->Font()->SetHeight(-40);
+  Label->SetCaption(QStringLiteral("H"));
+  Label->SetShadowPos(c.position);
+  const QRect plain = Ink(0, clBlack, clWhite);
+  ASSERT_FALSE(plain.isEmpty());
+  EXPECT_EQ(Ink(c.size, clBlack, clWhite), plain.translated(c.caption));
+  EXPECT_EQ(Ink(c.size, clWhite, clBlack), c.size == 0 ? QRect() : plain.translated(c.shadow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RxLabelShadowTest,
+    ::testing::Values(ShadowCase{"none", TRxLabel::spRightBottom, 0, {0, 0}, {}},
+                      ShadowCase{"left top", TRxLabel::spLeftTop, 2, {2, 2}, {0, 0}},
+                      ShadowCase{"left bottom", TRxLabel::spLeftBottom, 2, {2, 0}, {0, 2}},
+                      ShadowCase{"right bottom", TRxLabel::spRightBottom, 2, {0, 0}, {2, 2}},
+                      ShadowCase{"right top", TRxLabel::spRightTop, 3, {0, 3}, {3, 0}}),
+    CaseName<RxLabelShadowTest::ParamType>);
 
 }  // namespace
