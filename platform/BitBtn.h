@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 #include <QString>
+#include <utility>
 
 #include "ButtonGlyph.h"
 #include "Events.h"
@@ -42,7 +43,7 @@ class TBitBtn : public QPushButton {
   bool Default() const { return isDefault(); }
   void SetDefault(bool value);
   TFont* Font() const { return FFont; }
-  // A resource path; empty for no picture.
+  // A resource path; empty for no picture. Raises Exception when the picture cannot be read.
   const QString& Glyph() const { return FGlyph.Path(); }
   void SetGlyph(const QString& value);
   // Any kind but bkCustom sets the kind's caption ("OK", "Cancel", "&Help") and picture (two

@@ -67,7 +67,7 @@ void TWin95SpeedButton::SetDogEar(bool value) {
 }
 
 void TWin95SpeedButton::SetDogEarColor(TColor value) {
-  // Always repainted: the button's users count on seeing every write.
+  // No comparison: every write shows, even of the colour the dog-ear already has.
   FDogEarColor = value;
   Invalidate();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 #include "ButtonGlyph.h"
 #include "Color.h"
@@ -44,11 +45,12 @@ class TWin95SpeedButton : public TGraphicControl {
   TColor DogEarColor() const { return FDogEarColor; }
   // Repaints the button even when the colour stays the same.
   void SetDogEarColor(TColor value);
-  // The triangle's legs are 2 * DogEarSize pixels long, cut to the face.
+  // The triangle lies inside the edges, its right angle on the face's bottom-right pixel, its
+  // legs 2 * DogEarSize pixels long along the face's bottom and right sides, cut to the face.
   int DogEarSize() const { return FDogEarSize; }
   void SetDogEarSize(int value);
   TFont* Font() const { return FFont; }
-  // A resource path; empty for no picture.
+  // A resource path; empty for no picture. Raises Exception when the picture cannot be read.
   const QString& Glyph() const { return FGlyph.Path(); }
   void SetGlyph(const QString& value);
   int NumGlyphs() const { return FGlyph.Count(); }
