@@ -33,6 +33,8 @@ void CreateForms(Mode mode) {
 }
 
 int RunProgram(int argc, char** argv) {
+  // From the first moment on, a launcher's SIGTERM ends the program cleanly.
+  CatchTerminationSignals();
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   QString error;

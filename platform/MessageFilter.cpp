@@ -93,8 +93,6 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
   if (Application == nullptr || !FEnabled) return false;
   TMsg message;
   message.hwnd = watched;
-  message.time = std::uint32_t(QDateTime::currentMSecsSinceEpoch());
-  message.pt = QCursor::pos();
   switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -151,16 +149,23 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
       message.wParam = active ? 1 : 0;
       if (event->type() == QEvent::ApplicationStateChange) {
         message.message = WM_ACTIVATEAPP;
-        return Application->DeliverMessage(message);
+        return Deliver(message);
       }
       // A window's frame changes first, then the window itself.
       message.message = WM_NCACTIVATE;
-      const bool handled = Application->DeliverMessage(message);
+      const bool handled = Deliver(message);
       message.message = WM_ACTIVATE;
-      return Application->DeliverMessage(message) || handled;
+      return Deliver(message) || handled;
     }
     default:
       return false;
   }
+  return Deliver(message);
+}
+
+bool MessageFilter::Deliver(TMsg& message) {
+  // Asking the display for the pointer is a round trip, so only what becomes a message pays it.
+  message.time = std::uint32_t(QDateTime::currentMSecsSinceEpoch());
+  message.pt = QCursor::pos();
   return Application->DeliverMessage(message);
 }

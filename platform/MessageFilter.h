@@ -28,6 +28,7 @@ class MessageFilter : public QObject {
 
  private:
   bool Activation(QObject* watched, QEvent* event);
+  bool Deliver(struct TMsg& message);
 
   QPointer<QWidget> FExpected;
   bool FExpectedActive = false;

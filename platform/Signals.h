@@ -6,6 +6,9 @@
 
 class QObject;
 
-// Installs the signal handlers; the handler runs from the event loop after a signal arrives, for as
-// long as the owner lives.
+// Catches the signals from now on; one that arrives before a handler is installed waits for it.
+void CatchTerminationSignals();
+
+// Runs the handler from the event loop when a caught signal has arrived, for as long as the owner
+// lives.
 void OnTerminationSignal(QObject* owner, std::function<void()> handler);
