@@ -7,11 +7,12 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  libx11-dev libxtst-dev libxfixes-dev
+  libx11-dev libxtst-dev libxfixes-dev libxext-dev
   fonts-liberation2
   xvfb xdotool x11-utils x11-xserver-utils
-  xscreensaver
+  xscreensaver xscreensaver-data-extra
   xserver-xorg-core xserver-xorg-video-dummy
+  desktop-file-utils libxml2-utils groff-base man-db dpkg-dev qt6-qpa-plugins
   clang
 )
 

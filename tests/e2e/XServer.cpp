@@ -221,12 +221,26 @@ bool XServer::PointerBlank() {
 
 QStringList XServer::MappedWindowTitles() {
   QStringList titles;
+  for (const auto& [title, rect] : MappedWindows()) titles << title;
+  return titles;
+}
+
+QRect XServer::WindowRect(const QString& title) {
+  for (const auto& [name, rect] : MappedWindows()) {
+    if (name == title) return rect;
+  }
+  return QRect();
+}
+
+std::vector<std::pair<QString, QRect>> XServer::MappedWindows() {
+  std::vector<std::pair<QString, QRect>> windows;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count))
-    return titles;
+  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count)) {
+    return windows;
+  }
   const Atom netName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
   for (unsigned i = 0; i < count; ++i) {
@@ -247,10 +261,11 @@ QStringList XServer::MappedWindowTitles() {
       title = QString::fromUtf8(reinterpret_cast<char*>(data), int(items));
       XFree(data);
     }
-    titles << title;
+    windows.emplace_back(title,
+                         QRect(attributes.x, attributes.y, attributes.width, attributes.height));
   }
   if (children != nullptr) XFree(children);
-  return titles;
+  return windows;
 }
 
 bool XServer::WaitFor(const std::function<bool()>& condition, int milliseconds) {

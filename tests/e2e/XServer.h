@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -50,6 +52,8 @@ class XServer {
   bool PointerBlank();
   // The top-level windows that are mapped, with their titles.
   QStringList MappedWindowTitles();
+  // Where the mapped top-level window of that title lies; an empty rectangle when there is none.
+  QRect WindowRect(const QString& title);
   // A plain window of another client, mapped at the given place; its id.
   unsigned long CreateWindow(const QRect& geometry);
   QImage Screenshot(const QRect& area);
@@ -60,6 +64,8 @@ class XServer {
  private:
   struct Unstarted {};
   explicit XServer(Unstarted) {}
+  // The mapped top-level windows, bottom to top, with their titles and places.
+  std::vector<std::pair<QString, QRect>> MappedWindows();
   // Starts the server command, to which "-displayfd <fd>" is added, and connects to it.
   void Start(std::vector<std::string> command);
 

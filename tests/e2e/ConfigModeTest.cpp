@@ -1,0 +1,125 @@
+// Configuration mode on a real X server: the dialog, Test and its warning, Cancel, OK and the About
+// box, driven by pointer and keys.
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include "tests/e2e/XServer.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
+
+int CountPixels(const QImage& image, QRgb color) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == color;
+  }
+  return count;
+}
+
+class ConfigModeTest : public IsolatedTest {
+ protected:
+  void Start(const QByteArray& settings = {}) {
+    ASSERT_TRUE(Server.Running());
+    if (!settings.isEmpty()) WriteSettings("[Config]\n" + settings);
+    Program = std::make_unique<ProgramProcess>(Server, ConfigDir(), RuntimeDir(), QStringList{});
+    ASSERT_TRUE(Server.WaitFor([&] { return !Server.WindowRect(kDialog).isEmpty(); }))
+        << Program->ErrorOutput().toStdString();
+    Dialog = Server.WindowRect(kDialog);
+  }
+
+  // A click at a point of the dialog's client area.
+  void Click(QPoint at) {
+    Server.MovePointer(Dialog.topLeft() + at);
+    Server.Click(1);
+  }
+
+  bool SaverShown() {
+    return CountPixels(Server.Screenshot(QRect(312, 336, 400, 96)), 0xFF0000FF) > 500;
+  }
+
+  XServer Server{QSize(1024, 768)};
+  std::unique_ptr<ProgramProcess> Program;
+  QRect Dialog;
+};
+
+// The command buttons' centres.
+constexpr QPoint kTest(54, 382);
+constexpr QPoint kCancel(158, 382);
+constexpr QPoint kAbout(269, 382);
+constexpr QPoint kOk(372, 382);
+
+TEST_F(ConfigModeTest, DialogHasItsTitleAndSize) {
+  Start();
+  EXPECT_EQ(Dialog.size(), QSize(426, 406));
+  EXPECT_NEAR(Dialog.x(), (1024 - 426) / 2, 1) << "centred on the screen";
+  EXPECT_NEAR(Dialog.y(), (768 - 406) / 2, 1);
+  EXPECT_FALSE(Server.PointerBlank());
+}
+
+TEST_F(ConfigModeTest, TestShowsTheSaverAndInputPutsItAway) {
+  Start();
+  Click(kTest);
+  ASSERT_TRUE(Server.WaitFor([&] { return SaverShown(); }));
+  EXPECT_TRUE(Server.PointerBlank());
+  Server.TapKey("space");
+  ASSERT_TRUE(Server.WaitFor([&] { return !SaverShown(); }));
+  EXPECT_FALSE(Server.PointerBlank());
+  EXPECT_TRUE(Program->Running()) << "the dialog is in use again";
+  // And usable: a second preview, put away by the pointer this time.
+  Click(kTest);
+  ASSERT_TRUE(Server.WaitFor([&] { return SaverShown(); }));
+  Server.MovePointer(Dialog.topLeft() + kTest + QPoint(40, 0));
+  ASSERT_TRUE(Server.WaitFor([&] { return !SaverShown(); }));
+  Click(kCancel);
+  EXPECT_EQ(Program->WaitForExit(), 0);
+  EXPECT_FALSE(SettingsExist()) << "Test then Cancel writes nothing";
+}
+
+TEST_F(ConfigModeTest, ClashingPositionsWarnAndShowNoSaver) {
+  Start("ClockPos=Bottom\nBanPos=1\n");
+  Click(kTest);
+  ASSERT_TRUE(Server.WaitFor(
+      [&] { return Server.MappedWindowTitles().contains(QStringLiteral("Warning")); }));
+  QThread::msleep(300);
+  EXPECT_FALSE(SaverShown());
+  Server.TapKey("Return");
+  ASSERT_TRUE(Server.WaitFor(
+      [&] { return !Server.MappedWindowTitles().contains(QStringLiteral("Warning")); }));
+  EXPECT_FALSE(SaverShown());
+  EXPECT_TRUE(Program->Running());
+}
+
+TEST_F(ConfigModeTest, OkWritesTheFileAndEndsTheProgram) {
+  Start();
+  Click(kOk);
+  EXPECT_EQ(Program->WaitForExit(), 0);
+  EXPECT_TRUE(ReadSettings().startsWith("[Config]\nEdit1=Coming soon\n"));
+}
+
+TEST_F(ConfigModeTest, AboutShowsTheBoxItsCreditsTurnRedAndItsOkHidesIt) {
+  Start();
+  Click(kAbout);
+  ASSERT_TRUE(
+      Server.WaitFor([&] { return !Server.WindowRect(QStringLiteral("About")).isEmpty(); }));
+  const QRect about = Server.WindowRect(QStringLiteral("About"));
+  EXPECT_EQ(about.size(), QSize(409, 203));
+  const QRect credits(about.x() + 8, about.y() + 96, 393, 45);
+  Server.MovePointer(credits.center());
+  EXPECT_TRUE(Server.WaitFor([&] {
+    return CountPixels(Server.Screenshot(credits), 0xFFFF0000) > 50;
+  })) << "red under the pointer";
+  Server.MovePointer(about.topLeft() + QPoint(200, 185));
+  EXPECT_TRUE(Server.WaitFor([&] {
+    return CountPixels(Server.Screenshot(credits), 0xFFFF0000) == 0;
+  })) << "black again once the pointer left";
+  Server.Click(1);  // between the picture and OK: nothing there
+  Server.MovePointer(about.topLeft() + QPoint(338, 179));
+  Server.Click(1);
+  ASSERT_TRUE(Server.WaitFor([&] { return Server.WindowRect(QStringLiteral("About")).isEmpty(); }));
+  EXPECT_TRUE(Program->Running());
+}
+
+}  // namespace
