@@ -115,12 +115,16 @@ class DaemonTest : public IsolatedTest {
     }
     Home = ConfigDir() + QStringLiteral("/home");
     QDir().mkpath(Home);
+    // The daemon's user may not reach the build folder; a copy of the program here it can.
+    Program = ConfigDir() + QStringLiteral("/vantrel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_BINARY), Program));
     QFile settings(Home + QStringLiteral("/.xscreensaver"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(
         "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\n"
         "fade: False\nunfade: False\n"
-        "programs: \"Lumarind\" " VANTREL_BINARY " --root \\n\n");
+        "programs: \"Lumarind\" " +
+        Program.toUtf8() + " --root \\n\n");
     settings.close();
     if (::getuid() == 0) {
       for (const QString& path : {ConfigDir(), Home, RuntimeDir(), settings.fileName()}) {
@@ -162,7 +166,7 @@ class DaemonTest : public IsolatedTest {
       QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
       QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
       if (!cmdline.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly)) continue;
-      if (!cmdline.readAll().startsWith(VANTREL_BINARY)) continue;
+      if (!cmdline.readAll().startsWith(Program.toUtf8())) continue;
       // The daemon names the screen too: ":1.0".
       const QByteArray display = "DISPLAY=" + Server.DisplayName().toLatin1();
       const QByteArray variables = environ.readAll();
@@ -173,6 +177,7 @@ class DaemonTest : public IsolatedTest {
 
   XServer Server{QSize(800, 600), true};
   QString Home;
+  QString Program;
 };
 
 TEST_F(DaemonTest, DaemonRunsTheProgramAndStopsIt) {
