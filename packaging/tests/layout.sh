@@ -1,0 +1,141 @@
+# shellcheck shell=bash
+# Checks of an installed tree, shared by the prefix and the package tests. Source it; then
+# check_tree ROOT SOURCE checks the tree under ROOT (a prefix, or usr/ of an unpacked package)
+# against the repository at SOURCE, printing one line per fault and counting them in $failures.
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The files an install puts in place, relative to the prefix; nothing else may be installed.
+expected_files() {
+  cat <<'EOF'
+bin/vantrel
+share/applications/lumarind.desktop
+share/icons/hicolor/128x128/apps/lumarind.png
+share/icons/hicolor/16x16/apps/lumarind.png
+share/icons/hicolor/256x256/apps/lumarind.png
+share/icons/hicolor/32x32/apps/lumarind.png
+share/icons/hicolor/48x48/apps/lumarind.png
+share/icons/hicolor/64x64/apps/lumarind.png
+share/icons/hicolor/scalable/apps/lumarind.svg
+share/man/man1/vantrel.1
+share/xscreensaver/config/vantrel.xml
+EOF
+}
+
+# Width and height of a PNG, from its IHDR chunk.
+png_size() {
+  local bytes
+  read -r -a bytes < <(od -An -tu1 -j16 -N8 "$1")
+  ((${#bytes[@]} == 8)) || return 1
+  echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
+}
+
+# The value of KEY in the [Desktop Entry] group of a desktop file.
+desktop_value() {
+  awk -F= -v key="$2" '
+    /^\[/ { group = $0; next }
+    group == "[Desktop Entry]" && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$1"
+}
+
+# Literal backslashes and backquotes in single quotes below are meant.
+# shellcheck disable=SC1003,SC2016
+check_tree() {
+  local root=$1 source=$2
+  local actual
+  actual=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+  if [[ "$actual" != "$(expected_files | LC_ALL=C sort)" ]]; then
+    fail "installed files differ from the expected list:"
+    diff <(expected_files | LC_ALL=C sort) <(echo "$actual") >&2 || true
+  fi
+
+  # The program: an executable that finds its libraries in the system, not in the build folder.
+  local program=$root/bin/vantrel
+  if [[ ! -x "$program" ]]; then
+    fail "bin/vantrel is missing or not executable"
+  else
+    [[ "$(head -c4 "$program" | od -An -c | tr -d ' ')" == '177ELF' ]] || fail "bin/vantrel is not an ELF file"
+    if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
+      fail "bin/vantrel carries a library search path"
+    fi
+  fi
+
+  # The menu entry: valid, opens the dialog of the installed program, names an installed icon.
+  local desktop=$root/share/applications/lumarind.desktop
+  if [[ -f "$desktop" ]]; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects lumarind.desktop"
+    [[ "$(desktop_value "$desktop" Type)" == Application ]] || fail "desktop entry: Type is not Application"
+    [[ "$(desktop_value "$desktop" Name)" == Lumarind ]] || fail "desktop entry: Name is not Lumarind"
+    [[ "$(desktop_value "$desktop" Exec)" == vantrel ]] || fail "desktop entry: Exec is not 'vantrel'"
+    local icon
+    icon=$(desktop_value "$desktop" Icon)
+    [[ -f "$root/share/icons/hicolor/48x48/apps/$icon.png" && -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ]] ||
+      fail "desktop entry: Icon '$icon' names no installed icon"
+    [[ -n "$(desktop_value "$desktop" Comment)" ]] || fail "desktop entry: no Comment"
+    [[ "$(desktop_value "$desktop" Categories)" == *Settings* ]] || fail "desktop entry: not in the Settings category"
+    [[ -n "$(desktop_value "$desktop" Keywords)" ]] || fail "desktop entry: no Keywords"
+  fi
+
+  # Icons: each picture in the folder of its own size, the same bytes as in the repository.
+  local size file
+  for size in 16 32 48 64 128 256; do
+    file=$root/share/icons/hicolor/${size}x${size}/apps/lumarind.png
+    [[ -f "$file" ]] || continue
+    [[ "$(png_size "$file")" == "${size}x${size}" ]] ||
+      fail "icon in ${size}x${size} is $(png_size "$file" || echo 'not a PNG')"
+    cmp -s "$file" "$source/resources/icons/lumarind-$size.png" || fail "icon in ${size}x${size} differs from resources/icons"
+  done
+  file=$root/share/icons/hicolor/scalable/apps/lumarind.svg
+  if [[ -f "$file" ]]; then
+    xmllint --noout "$file" || fail "lumarind.svg is not well-formed XML"
+    [[ "$(xmllint --xpath 'local-name(/*)' "$file")" == svg ]] || fail "lumarind.svg is not an SVG picture"
+  fi
+
+  # The xscreensaver description: well formed, named after the installed program, and its
+  # command is one of the program's drawing modes.
+  file=$root/share/xscreensaver/config/vantrel.xml
+  if [[ -f "$file" ]]; then
+    if ! xmllint --noout "$file"; then
+      fail "vantrel.xml is not well-formed XML"
+    else
+      [[ "$(xmllint --xpath 'string(/screensaver/@name)' "$file")" == vantrel ]] ||
+        fail "vantrel.xml: screensaver name is not vantrel"
+      [[ "$(xmllint --xpath 'string(/screensaver/@_label)' "$file")" == Lumarind ]] ||
+        fail "vantrel.xml: label is not Lumarind"
+      [[ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$file")" =~ ^--?root$ ]] ||
+        fail "vantrel.xml: command is not --root"
+      [[ -n "$(xmllint --xpath 'normalize-space(/screensaver/_description)' "$file")" ]] ||
+        fail "vantrel.xml: no description"
+    fi
+  fi
+
+  # The manual page: formats without a warning, has its sections, and lists every settings key of
+  # the README's table with the same default.
+  file=$root/share/man/man1/vantrel.1
+  if [[ -f "$file" ]]; then
+    local warnings text
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$file" 2>&1)
+    [[ -z "$warnings" ]] || fail "groff warns about vantrel.1: $warnings"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -l "$file" 2>&1 >/dev/null)
+    [[ -z "$warnings" ]] || fail "man warns about vantrel.1: $warnings"
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$file" 2>/dev/null | tr -s ' ')
+    if grep -q '@[A-Za-z_]*@' <<<"$text"; then fail "vantrel.1 has an unreplaced @VARIABLE@"; fi
+    local section
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' FILES SIGNALS 'SEE ALSO'; do
+      grep -qx "$section" <<<"$text" || fail "vantrel.1 has no section $section"
+    done
+    for section in '--root' '--window-id' '/S' 'xss-lock -- vantrel /S' 'xset s 600' 'xautolock' \
+      '"Lumarind" vantrel --root \n\' 'halvex.INI' 'vantrel.lock'; do
+      grep -qF -- "$section" <<<"$text" || fail "vantrel.1 does not mention $section"
+    done
+    local keys=0 key default
+    while IFS='|' read -r key default; do
+      keys=$((keys + 1))
+      grep -qF "$key (default: $default)" <<<"$text" || fail "vantrel.1 lacks key $key with default '$default'"
+    done < <(sed -nE 's/^\| `([A-Za-z0-9]+)` \| `([^`]*)` \|.*/\1|\2/p' "$source/README.md")
+    ((keys > 0)) || fail "no settings keys found in the table of README.md"
+  fi
+}
