@@ -30,3 +30,4 @@ build-fuzz/profile_fuzz -max_total_time="${FUZZ_SECONDS:-30}" -timeout=10 "$corp
 
 echo "== benchmarks (short)"
 build/bench/lumarind_bench --benchmark_min_time=0.05
+bench/saver/run.sh --short --no-install --vantrel build/app/vantrel
