@@ -11,14 +11,6 @@ namespace {
 
 const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
 
-int CountPixels(const QImage& image, QRgb color) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == color;
-  }
-  return count;
-}
-
 class ConfigModeTest : public IsolatedTest {
  protected:
   void Start(const QByteArray& settings = {}) {
@@ -37,7 +29,7 @@ class ConfigModeTest : public IsolatedTest {
   }
 
   bool SaverShown() {
-    return CountPixels(Server.Screenshot(QRect(312, 336, 400, 96)), 0xFF0000FF) > 500;
+    return CountPixels(Server.Screenshot(QRect(312, 336, 400, 96)), kClockBlue) > 500;
   }
 
   XServer Server{QSize(1024, 768)};

@@ -16,23 +16,12 @@
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kCyan = 0xFF00FFFF;
-
-int CountPixels(const QImage& image, QRgb color) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == color;
-  }
-  return count;
-}
-
 // The saver is drawn in the area: a clock in its middle third and the message in its bottom band.
 bool SaverDrawnIn(XServer& server, const QRect& area) {
   const QImage middle = server.Screenshot(
       QRect(area.x(), area.y() + area.height() / 3, area.width(), area.height() / 3));
   const QImage band = server.Screenshot(QRect(area.x(), area.bottom() - 41, area.width(), 42));
-  return CountPixels(middle, kBlue) > 300 && CountPixels(band, kCyan) > 20;
+  return CountPixels(middle, kClockBlue) > 300 && CountPixels(band, kMessageCyan) > 20;
 }
 
 class HackModeTest : public IsolatedTest {
@@ -52,7 +41,7 @@ TEST_F(HackModeTest, DrawsIntoTheWindowIgnoresInputAndEndsOnSigterm) {
       << first.ErrorOutput().toStdString();
   EXPECT_FALSE(
       Server.MappedWindowTitles().contains(QStringLiteral("Lumarind Screensaver - Configuration")));
-  EXPECT_TRUE(Server.Screenshot(QRect(0, 0, 100, 50)).pixel(10, 10) != kBlue)
+  EXPECT_TRUE(Server.Screenshot(QRect(0, 0, 100, 50)).pixel(10, 10) != kClockBlue)
       << "nothing outside the window";
 
   Server.MovePointer(QPoint(300, 300));

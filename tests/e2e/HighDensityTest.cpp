@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kCyan = 0xFF00FFFF;
-
 // Where pixel 2k differs from pixel 2k + 1. A picture enlarged twofold has none: every pixel comes
 // as a pair.
 int SplitPairs(const QImage& image) {
@@ -19,14 +16,6 @@ int SplitPairs(const QImage& image) {
       split += image.pixel(x, y) != image.pixel(x + 1, y);
   }
   return split;
-}
-
-int Count(const QImage& image, QRgb color) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == color;
-  }
-  return count;
 }
 
 class HighDensityTest : public IsolatedTest {};
@@ -42,12 +31,14 @@ TEST_F(HighDensityTest, SameLayoutSharpText) {
   const QRect clock(0, 2 * (384 - 48), 2048, 2 * 96);
   const QRect band(0, 1536 - 2 * 42, 2048, 2 * 42);
   ASSERT_TRUE(server.WaitFor([&] {
-    return Count(server.Screenshot(clock), kBlue) > 5000 &&
-           Count(server.Screenshot(band), kCyan) > 100;
+    return CountPixels(server.Screenshot(clock), kClockBlue) > 5000 &&
+           CountPixels(server.Screenshot(band), kMessageCyan) > 100;
   })) << saver.ErrorOutput().toStdString();
   const QImage shot = server.Screenshot();
-  EXPECT_EQ(Count(shot.copy(0, 0, 2048, clock.top()), kBlue), 0) << "nothing of the clock above it";
-  EXPECT_EQ(Count(shot.copy(0, 0, 2048, band.top()), kCyan), 0) << "the message only in the band";
+  EXPECT_EQ(CountPixels(shot.copy(0, 0, 2048, clock.top()), kClockBlue), 0)
+      << "nothing of the clock above it";
+  EXPECT_EQ(CountPixels(shot.copy(0, 0, 2048, band.top()), kMessageCyan), 0)
+      << "the message only in the band";
   EXPECT_GT(SplitPairs(server.Screenshot(clock)), 200) << "clock edges drawn at full resolution";
   EXPECT_GT(SplitPairs(server.Screenshot(band)), 20) << "band text drawn at full resolution";
   server.TapKey("a");

@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kCyan = 0xFF00FFFF;
-
-int CountPixels(const QImage& image, const QRect& area, QRgb color) {
-  int count = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == color;
-  }
-  return count;
-}
-
 class SaverModeTest : public IsolatedTest {
  protected:
   void SetUp() override {
@@ -31,8 +20,8 @@ class SaverModeTest : public IsolatedTest {
     // The saver is up once its clock and its message show.
     ASSERT_TRUE(Server.WaitFor([&] {
       const QImage shot = Server.Screenshot();
-      return CountPixels(shot, QRect(312, 334, 400, 100), kBlue) > 500 &&
-             CountPixels(shot, QRect(0, 726, 1024, 42), kCyan) > 20;
+      return CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue) > 500 &&
+             CountPixels(shot, QRect(0, 726, 1024, 42), kMessageCyan) > 20;
     })) << Saver->ErrorOutput().toStdString();
   }
 
@@ -51,15 +40,15 @@ TEST_F(SaverModeTest, DefaultPictureAndPointerHidden) {
   EXPECT_EQ(shot.pixel(0, 0), 0xFF000000u) << "black screen";
   EXPECT_EQ(shot.pixel(1023, 0), 0xFF000000u);
   // The clock, centred: 96 pixels tall around the middle, balanced left and right.
-  const int left = CountPixels(shot, QRect(0, 336, 512, 96), kBlue);
-  const int right = CountPixels(shot, QRect(512, 336, 512, 96), kBlue);
+  const int left = CountPixels(shot, QRect(0, 336, 512, 96), kClockBlue);
+  const int right = CountPixels(shot, QRect(512, 336, 512, 96), kClockBlue);
   EXPECT_GT(left, 1000);
   EXPECT_NEAR(double(left) / right, 1.0, 0.35);
-  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 300), kBlue), 0);
+  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 300), kClockBlue), 0);
   // The start-time and date lines beneath it.
-  EXPECT_GT(CountPixels(shot, QRect(0, 432, 1024, 50), kBlue), 100);
+  EXPECT_GT(CountPixels(shot, QRect(0, 432, 1024, 50), kClockBlue), 100);
   // The message in a band 42 pixels tall at the bottom, and nowhere else.
-  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 726), kCyan), 0);
+  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 726), kMessageCyan), 0);
   EXPECT_TRUE(Server.PointerBlank());
   EXPECT_TRUE(Saver->Running());
 }

@@ -21,6 +21,16 @@
 #include <string>
 #include <vector>
 
+int CountPixels(const QImage& image, QRgb color) { return CountPixels(image, image.rect(), color); }
+
+int CountPixels(const QImage& image, const QRect& area, QRgb color) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == color;
+  }
+  return count;
+}
+
 XServer::XServer(QSize size, bool openToAllUsers) : FSize(size) {
   const std::string screen =
       std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";

@@ -19,6 +19,14 @@
 
 struct _XDisplay;
 
+// The default saver's clock (blue) and message (cyan) as screenshots show them.
+constexpr QRgb kClockBlue = 0xFF0000FF;
+constexpr QRgb kMessageCyan = 0xFF00FFFF;
+
+// How many pixels of the image, or of an area of it, have the colour.
+int CountPixels(const QImage& image, QRgb color);
+int CountPixels(const QImage& image, const QRect& area, QRgb color);
+
 // An Xvfb server that lives as long as the object.
 class XServer {
  public:

@@ -140,19 +140,15 @@ TEST_F(ConfigDialogTest, OkSavesAClashingPairWithoutWarning) {
 TEST_F(ConfigDialogTest, BannerFontChooserCopiesFaceThenSizeAndItsColourBack) {
   TCfgFrm& f = Start("BannerFColor=255\n");
   QFont opened;
-  ASSERT_TRUE(Answer<QFontDialog>(
-      [&] {
-        f.BnFoBtn->Repaint();
-        f.BnFoBtnClick(f.BnFoBtn);
-      },
-      [&](QFontDialog* dialog) {
-        opened = dialog->currentFont();
-        QFont chosen(QStringLiteral("Liberation Serif"));
-        chosen.setPointSize(20);
-        chosen.setItalic(true);
-        dialog->setCurrentFont(chosen);
-        dialog->accept();
-      }));
+  ASSERT_TRUE(Answer<QFontDialog>([&] { f.BnFoBtnClick(f.BnFoBtn); },
+                                  [&](QFontDialog* dialog) {
+                                    opened = dialog->currentFont();
+                                    QFont chosen(QStringLiteral("Liberation Serif"));
+                                    chosen.setPointSize(20);
+                                    chosen.setItalic(true);
+                                    dialog->setCurrentFont(chosen);
+                                    dialog->accept();
+                                  }));
   EXPECT_EQ(opened.pointSize(), 10) << "opens first on its own font";
   EXPECT_EQ(f.Edit1Font().Name(), QStringLiteral("Liberation Serif"));
   EXPECT_EQ(f.Edit1Font().Size(), 20);
@@ -256,7 +252,6 @@ TEST_F(ConfigDialogTest, ClockFontChooserOpensOnTheClockFont) {
 
 struct DogEarCase {
   const char* name;
-  TWin95SpeedButton* TCfgFrm::*unused;
   const char* button;
   TColor pressed;
   TColor released;
@@ -284,14 +279,13 @@ TEST_P(CfgDogEarTest, PressAndReleaseColoursForAnyButton) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, CfgDogEarTest,
-    ::testing::Values(DogEarCase{"CFBtn", nullptr, "CFBtn", 0x0000FF, 0x80FF80},
-                      DogEarCase{"CFBtn2", nullptr, "CFBtn2", 0xFFFFFF, 0xFF8080},
-                      DogEarCase{"ScreenBtn", nullptr, "ScreenBtn", 0x80FF80, 0x8080FF},
-                      DogEarCase{"BnFoBtn", nullptr, "BnFoBtn", 0xFF0080, 0xFFFF00},
-                      DogEarCase{"BaCoBtn", nullptr, "BaCoBtn", 0x4080FF, 0x80FFFF}),
-    CaseName<CfgDogEarTest::ParamType>);
+INSTANTIATE_TEST_SUITE_P(Buttons, CfgDogEarTest,
+                         ::testing::Values(DogEarCase{"CFBtn", "CFBtn", 0x0000FF, 0x80FF80},
+                                           DogEarCase{"CFBtn2", "CFBtn2", 0xFFFFFF, 0xFF8080},
+                                           DogEarCase{"ScreenBtn", "ScreenBtn", 0x80FF80, 0x8080FF},
+                                           DogEarCase{"BnFoBtn", "BnFoBtn", 0xFF0080, 0xFFFF00},
+                                           DogEarCase{"BaCoBtn", "BaCoBtn", 0x4080FF, 0x80FFFF}),
+                         CaseName<CfgDogEarTest::ParamType>);
 
 struct KeyCase {
   const char* name;
