@@ -106,7 +106,12 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
                             ? WM_MOUSEMOVE
                             : MouseMessage(event->type(), mouse->button());
       if (message.message == 0) return false;
-      const QPoint position = mouse->position().toPoint();
+      QPoint position = mouse->position().toPoint();
+      // A window covering another screen for a form speaks for that form, in its coordinates.
+      if (QWindow* form = ScreenCovers::CoveredFor(watched)) {
+        message.hwnd = form;
+        position = form->mapFromGlobal(mouse->globalPosition().toPoint());
+      }
       message.lParam = MakeLParam(position.x(), position.y());
       message.wParam = MouseKeys(mouse->buttons(), mouse->modifiers());
       break;
