@@ -312,7 +312,10 @@ ProgramProcess::~ProgramProcess() {
   delete FProcess;
 }
 
-bool ProgramProcess::Running() { return FProcess->state() == QProcess::Running; }
+bool ProgramProcess::Running() {
+  // QProcess notices an exit only from an event loop or a wait, so look now.
+  return FProcess->state() == QProcess::Running && !FProcess->waitForFinished(0);
+}
 
 int ProgramProcess::WaitForExit(int milliseconds) {
   if (!FProcess->waitForFinished(milliseconds)) return -1;
