@@ -1,38 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian or Ubuntu packages that building, running and testing Lumarind need, when
-# any of them is missing. Uses sudo when not run as root.
+# Installs the Debian or Ubuntu packages Lumarind needs, when any of them is missing. Uses sudo when
+# not run as root.
+#
+#   scripts/deps.sh run    what building and running the program needs
+#   scripts/deps.sh test   that and everything the tests, the fuzzer and the benchmarks need
 set -euo pipefail
 
-packages=(
+# Building and running vantrel; xvfb, xdotool, x11-apps (xwd) and netpbm show it and take its
+# pictures on a machine without a display.
+run_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev qt6-qpa-plugins
+  fonts-liberation2
+  xvfb xdotool x11-apps netpbm
+)
+
+# Everything else the test command runs.
+test_packages=(
   libgtest-dev libbenchmark-dev
   libx11-dev libxtst-dev libxfixes-dev libxext-dev
-  fonts-liberation2
-  xvfb xdotool x11-utils x11-xserver-utils
+  x11-utils x11-xserver-utils
   xscreensaver xscreensaver-data-extra
   xserver-xorg-core xserver-xorg-video-dummy
-  desktop-file-utils libxml2-utils groff-base man-db dpkg-dev qt6-qpa-plugins
+  desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian
   clang
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
+case "${1:-}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+set_name=$1
+
+installed() {
+  [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true) == "install ok installed" ]]
+}
 
 # libFuzzer's runtime comes with the compiler runtime package of the installed clang.
-if command -v clang >/dev/null 2>&1; then
-  major=$(clang -dumpversion | cut -d. -f1)
-  runtime="libclang-rt-${major}-dev"
-  status=$(dpkg-query -W -f='${Status}' "$runtime" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$runtime")
-fi
+clang_runtime() {
+  echo "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+}
 
-if ((${#missing[@]} == 0)); then
-  exit 0
+missing=()
+for package in "${packages[@]}"; do
+  installed "$package" || missing+=("$package")
+done
+if [[ $set_name == test ]] && command -v clang >/dev/null 2>&1; then
+  installed "$(clang_runtime)" || missing+=("$(clang_runtime)")
 fi
+((${#missing[@]})) || exit 0
 
 echo "Installing: ${missing[*]}"
 sudo=()
@@ -41,9 +61,7 @@ export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 
-# A clang installed just now brings its runtime package name only now.
-if ! dpkg-query -W -f='${Status}' "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev" 2>/dev/null |
-  grep -q "install ok installed"; then
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev" || true
+# A clang installed just now names its runtime package only now.
+if [[ $set_name == test ]] && ! installed "$(clang_runtime)"; then
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "$(clang_runtime)"
 fi

@@ -4,7 +4,7 @@
 # fuzzer for a short while and the benchmarks in a short mode.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh test
 jobs=$(nproc)
 root=$(pwd)
 

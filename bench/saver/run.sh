@@ -75,7 +75,7 @@ install_missing() {
     "${missing[@]}"
 }
 if ((install)); then
-  "$root/scripts/deps.sh"
+  "$root/scripts/deps.sh" test
   install_missing xvfb libx11-dev libxext-dev xscreensaver-data-extra
 fi
 [[ -x $peer ]] || peer=$(command -v fontglide || true)
