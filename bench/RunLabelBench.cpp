@@ -1,5 +1,6 @@
 // One step of the running label across a full-width band, and beside it the floor of any such step:
-// filling a bitmap of the band's size and copying it onto a control of the same kind.
+// one plain fill of an image of the band's size and one copy of it onto another, with no control,
+// no window and no text.
 //
 // Each step is driven as in the program: the label's timer (on a virtual clock that never moves)
 // is running, and its tick handler paints the step at once through the control's synchronous
@@ -8,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <chrono>
 #include <map>
@@ -15,8 +18,6 @@
 #include <utility>
 
 #include "controls/CRLabel.h"
-#include "platform/Canvas.h"
-#include "platform/GraphicControl.h"
 #include "platform/VirtualClock.h"
 
 namespace {
@@ -58,28 +59,16 @@ std::unique_ptr<QWidget> Host(const Band& band) {
   return host;
 }
 
-// The floor: what every step must do whatever it shows.
-class FloorControl : public TGraphicControl {
- public:
-  using TGraphicControl::TGraphicControl;
-
- protected:
-  void Paint() override {
-    TBitmap bitmap(devicePixelRatioF());
-    bitmap.SetWidth(Width());
-    bitmap.SetHeight(Height());
-    bitmap.Canvas().Brush().Color = clBlack;
-    bitmap.Canvas().FillRect(ClientRect());
-    Canvas().Draw(0, 0, bitmap);
-  }
-};
-
+// The floor: what every step must do whatever it shows, a fill of the whole band and one copy of
+// it to where it is shown.
 void RunLabelFloor(benchmark::State& state, Band band) {
-  const std::unique_ptr<QWidget> host = Host(band);
-  auto* control = new FloorControl(host.get());
-  control->SetBounds(0, 0, band.width, band.height);
-  control->show();
-  Floors()[band.width] = Measure(state, [&] { control->Repaint(); });
+  QImage picture(band.width, band.height, QImage::Format_RGB32);
+  QImage shown(band.width, band.height, QImage::Format_RGB32);
+  Floors()[band.width] = Measure(state, [&] {
+    picture.fill(Qt::black);
+    QPainter(&shown).drawImage(0, 0, picture);
+    benchmark::DoNotOptimize(shown.constBits());
+  });
 }
 
 void RunLabelStep(benchmark::State& state, Band band) {

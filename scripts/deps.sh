@@ -18,9 +18,9 @@ run_packages=(
 # Everything else the test command runs.
 test_packages=(
   libgtest-dev libbenchmark-dev
-  libx11-dev libxtst-dev libxfixes-dev libxext-dev
+  libx11-dev libxtst-dev libxfixes-dev libxext-dev libxft-dev
   x11-utils x11-xserver-utils
-  xscreensaver xscreensaver-data-extra
+  xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock
   xserver-xorg-core xserver-xorg-video-dummy
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian
   clang
