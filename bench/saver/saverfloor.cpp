@@ -92,8 +92,8 @@ struct Coverage {
 
 Coverage RenderCoverage(Display* display, Window window, XftFont* font, const std::string& text) {
   XGlyphInfo extents{};
-  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(text.data()),
-                     int(text.size()), &extents);
+  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(text.data()), int(text.size()),
+                     &extents);
   Coverage coverage;
   coverage.width = std::max(1, int(extents.xOff));
   coverage.height = font->ascent + font->descent;
@@ -103,8 +103,8 @@ Coverage RenderCoverage(Display* display, Window window, XftFont* font, const st
   GC gc = XCreateGC(display, pixmap, 0, nullptr);
   XSetForeground(display, gc, BlackPixel(display, screen));
   XFillRectangle(display, pixmap, gc, 0, 0, coverage.width, coverage.height);
-  XftDraw* draw =
-      XftDrawCreate(display, pixmap, DefaultVisual(display, screen), DefaultColormap(display, screen));
+  XftDraw* draw = XftDrawCreate(display, pixmap, DefaultVisual(display, screen),
+                                DefaultColormap(display, screen));
   XRenderColor white{0xffff, 0xffff, 0xffff, 0xffff};
   XftColor color;
   XftColorAllocValue(display, DefaultVisual(display, screen), DefaultColormap(display, screen),
@@ -136,7 +136,8 @@ class Band {
     FImage = XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
                              ZPixmap, nullptr, &FShm, width, height);
     if (FImage == nullptr || FImage->bits_per_pixel != 32) Fail("no 32-bit shared image");
-    FShm.shmid = shmget(IPC_PRIVATE, std::size_t(FImage->bytes_per_line) * height, IPC_CREAT | 0600);
+    FShm.shmid =
+        shmget(IPC_PRIVATE, std::size_t(FImage->bytes_per_line) * height, IPC_CREAT | 0600);
     if (FShm.shmid < 0) Fail("no shared memory");
     FShm.shmaddr = FImage->data = static_cast<char*>(shmat(FShm.shmid, nullptr, 0));
     FShm.readOnly = False;
@@ -286,8 +287,8 @@ void Run(Display* display, Window window, int width, int height, const Options& 
   const int clockTimer = TimerFd(1000);
   clock.Draw();
 
-  pollfd fds[3] = {{stepTimer, POLLIN, 0}, {clockTimer, POLLIN, 0},
-                   {ConnectionNumber(display), POLLIN, 0}};
+  pollfd fds[3] = {
+      {stepTimer, POLLIN, 0}, {clockTimer, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
   while (!gStop) {
     if (XPending(display) == 0 && poll(fds, 3, -1) < 0) continue;  // EINTR: look at gStop
     while (XPending(display) > 0) {
@@ -311,7 +312,7 @@ void Run(Display* display, Window window, int width, int height, const Options& 
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = [](int) { gStop = 1; };
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
@@ -326,9 +327,9 @@ int main(int argc, char** argv) {
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display, screen);
   attributes.event_mask = ExposureMask;
-  const Window window = XCreateWindow(
-      display, RootWindow(display, screen), 0, 0, width, height, 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
+                                      CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   XMapRaised(display, window);
 
   XftFont* bandFont = OpenFont(display, options.bandPoints);
