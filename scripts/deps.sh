@@ -22,6 +22,7 @@ test_packages=(
   x11-utils x11-xserver-utils
   xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock
   xserver-xorg-core xserver-xorg-video-dummy
+  openbox
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian
   clang
 )

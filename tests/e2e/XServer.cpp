@@ -4,9 +4,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 // The X11 headers define macros (Status, Bool) that clash with Qt, so they come last.
+#include <X11/XWDFile.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,6 +38,13 @@ XServer::XServer(QSize size, bool openToAllUsers) : FSize(size) {
   const std::string screen =
       std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
   std::vector<std::string> command{"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  // The server keeps its screen memory in a file there, which ScreenMemory reads.
+  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/lumarind-xvfb-XXXXXX"));
+  if (folder.isValid()) {
+    folder.setAutoRemove(false);
+    FFolder = folder.path();
+    command.insert(command.end(), {"-fbdir", FFolder.toStdString()});
+  }
   if (openToAllUsers) command.push_back("-ac");
   Start(command);
 }
@@ -69,6 +79,9 @@ void XServer::Start(std::vector<std::string> command) {
   ::close(pipeFds[0]);
   if (total <= 0) return;
   FNumber = std::atoi(buffer);
+  // Windows come and go while the tests look at them: a request about one that has just gone fails
+  // (BadWindow), which Xlib's own handler would answer by ending the test. The calls report it.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   FDisplay = XOpenDisplay(DisplayName().toLatin1().constData());
 }
 
@@ -209,6 +222,35 @@ QImage XServer::Screenshot(const QRect& area) {
   return picture;
 }
 
+QImage XServer::ScreenMemory(const QRect& area) {
+  QFile file(FFolder + QStringLiteral("/Xvfb_screen0"));
+  if (FFolder.isEmpty() || !file.open(QIODevice::ReadOnly)) return QImage();
+  const QByteArray bytes = file.readAll();
+  // A window dump: a header of big-endian 32-bit fields, the colour map, then the pixels.
+  const auto field = [&](int index) {
+    return sz_XWDheader <= bytes.size() ? qFromBigEndian<quint32>(bytes.constData() + 4 * index)
+                                        : 0u;
+  };
+  enum { HeaderSize = 0, Width = 4, Height = 5, ByteOrder = 7, BitsPerPixel = 11, Stride = 12 };
+  enum { Colors = 19 };
+  if (field(BitsPerPixel) != 32 || field(ByteOrder) != LSBFirst) return QImage();
+  const qsizetype start = qsizetype(field(HeaderSize)) + qsizetype(field(Colors)) * sz_XWDColor;
+  const qsizetype stride = field(Stride);
+  if (!QRect(0, 0, int(field(Width)), int(field(Height))).contains(area) ||
+      start + stride * field(Height) > bytes.size()) {
+    return QImage();
+  }
+  QImage picture(area.size(), QImage::Format_RGB32);
+  for (int y = 0; y < area.height(); ++y) {
+    const char* row = bytes.constData() + start + stride * (area.y() + y) + 4 * area.x();
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < area.width(); ++x) {
+      line[x] = qFromLittleEndian<quint32>(row + 4 * x) | 0xFF000000u;
+    }
+  }
+  return picture;
+}
+
 unsigned long XServer::CreateWindow(const QRect& geometry) {
   const Window window =
       XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), geometry.x(), geometry.y(),
@@ -242,37 +284,77 @@ QRect XServer::WindowRect(const QString& title) {
   return QRect();
 }
 
-std::vector<std::pair<QString, QRect>> XServer::MappedWindows() {
-  std::vector<std::pair<QString, QRect>> windows;
+namespace {
+
+QString TitleOf(Display* display, Window window) {
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  QString title;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    title = QString::fromUtf8(reinterpret_cast<char*>(data), int(items));
+    XFree(data);
+  }
+  return title;
+}
+
+bool Viewable(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The first viewable window below this one that has a title: the program's window inside a window
+// manager's frame. 0 when there is none.
+Window TitledDescendant(Display* display, Window window) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count)) {
-    return windows;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    if (!Viewable(display, children[i])) continue;
+    found = TitleOf(display, children[i]).isEmpty() ? TitledDescendant(display, children[i])
+                                                    : children[i];
   }
-  const Atom netName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+std::vector<std::pair<QString, QRect>> XServer::MappedWindows() {
+  std::vector<std::pair<QString, QRect>> windows;
+  const Window rootWindow = DefaultRootWindow(FDisplay);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(FDisplay, rootWindow, &root, &parent, &children, &count)) return windows;
   for (unsigned i = 0; i < count; ++i) {
+    if (!Viewable(FDisplay, children[i])) continue;
+    Window window = children[i];
+    QString title = TitleOf(FDisplay, window);
+    if (title.isEmpty()) {
+      if (const Window client = TitledDescendant(FDisplay, window)) {
+        window = client;
+        title = TitleOf(FDisplay, client);
+      }
+    }
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(FDisplay, children[i], &attributes) ||
-        attributes.map_state != IsViewable) {
-      continue;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XGetWindowAttributes(FDisplay, window, &attributes) &&
+        XTranslateCoordinates(FDisplay, window, rootWindow, 0, 0, &x, &y, &child)) {
+      windows.emplace_back(title, QRect(x, y, attributes.width, attributes.height));
     }
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    QString title;
-    if (XGetWindowProperty(FDisplay, children[i], netName, 0, 1024, False, utf8, &type, &format,
-                           &items, &after, &data) == Success &&
-        data != nullptr) {
-      title = QString::fromUtf8(reinterpret_cast<char*>(data), int(items));
-      XFree(data);
-    }
-    windows.emplace_back(title,
-                         QRect(attributes.x, attributes.y, attributes.width, attributes.height));
   }
   if (children != nullptr) XFree(children);
   return windows;

@@ -55,16 +55,22 @@ class XServer {
   // Gives the keyboard focus to a window of another client, as another program taking over would.
   void StealFocus();
 
+  // The screen as a client reads it: the root window's pixels.
   QImage Screenshot();
   // True when the pointer the server shows now is an empty (fully transparent) picture.
   bool PointerBlank();
-  // The top-level windows that are mapped, with their titles.
+  // The top-level windows that are mapped, with their titles. Under a window manager these are the
+  // windows it frames, found inside their frames.
   QStringList MappedWindowTitles();
-  // Where the mapped top-level window of that title lies; an empty rectangle when there is none.
+  // Where the mapped top-level window of that title lies, in root coordinates; an empty rectangle
+  // when there is none.
   QRect WindowRect(const QString& title);
   // A plain window of another client, mapped at the given place; its id.
   unsigned long CreateWindow(const QRect& geometry);
   QImage Screenshot(const QRect& area);
+  // An area of the screen's memory itself, as the virtual server keeps it in a file: what a monitor
+  // would show, whatever any client's view of the windows. A null image on the dummy Xorg server.
+  QImage ScreenMemory(const QRect& area);
 
   // Repeats until the condition holds or about ten seconds have passed; true when it held.
   bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
@@ -82,7 +88,7 @@ class XServer {
   QSize FSize;
   _XDisplay* FDisplay = nullptr;
   unsigned long FThief = 0;
-  QString FFolder;  // the dummy server's configuration and log
+  QString FFolder;  // the dummy server's configuration and log, or the virtual server's screen file
 };
 
 // The program under test, started on an X server with private settings and runtime folders.
