@@ -23,6 +23,7 @@ test_packages=(
   xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock
   xserver-xorg-core xserver-xorg-video-dummy
   openbox
+  sway swayidle xwayland wtype grim libwayland-dev libwayland-bin
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian
   clang
 )

@@ -1,9 +1,9 @@
 // Saver mode on a real X server: the picture, and every way the saver ends.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QThread>
 
+#include "tests/e2e/SaverEndings.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
 
@@ -61,11 +61,6 @@ TEST_F(SaverModeTest, FifteenPixelsKeepItOneMoreEndsIt) {
   EXPECT_FALSE(Server.PointerBlank()) << "the pointer shows again";
 }
 
-struct EndCase {
-  const char* name;
-  void (*act)(XServer&, ProgramProcess&);
-};
-
 class SaverEndTest : public SaverModeTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SaverEndTest, EndsWithExitCodeZero) {
@@ -74,17 +69,8 @@ TEST_P(SaverEndTest, EndsWithExitCodeZero) {
   EXPECT_FALSE(Server.PointerBlank());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, SaverEndTest,
-    ::testing::Values(EndCase{"key", [](XServer& x, ProgramProcess&) { x.TapKey("a"); }},
-                      EndCase{"alt", [](XServer& x, ProgramProcess&) { x.TapKey("Alt_L"); }},
-                      EndCase{"left button", [](XServer& x, ProgramProcess&) { x.PressButton(1); }},
-                      EndCase{"right button",
-                              [](XServer& x, ProgramProcess&) { x.PressButton(3); }},
-                      EndCase{"another client takes the focus",
-                              [](XServer& x, ProgramProcess&) { x.StealFocus(); }},
-                      EndCase{"SIGTERM", [](XServer&, ProgramProcess& p) { p.Signal(SIGTERM); }}),
-    CaseName<SaverEndTest::ParamType>);
+INSTANTIATE_TEST_SUITE_P(Ways, SaverEndTest, ::testing::ValuesIn(kSaverEndings),
+                         CaseName<SaverEndTest::ParamType>);
 
 TEST_F(SaverModeTest, ButtonReleaseAloneDoesNotEndIt) {
   Server.ReleaseButton(1);

@@ -34,6 +34,17 @@ int CountPixels(const QImage& image, const QRect& area, QRgb color) {
   return count;
 }
 
+namespace {
+
+Display* OpenDisplay(const QString& name) {
+  // Windows come and go while the tests look at them: a request about one that has just gone fails
+  // (BadWindow), which Xlib's own handler would answer by ending the test. The calls report it.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  return XOpenDisplay(name.toLatin1().constData());
+}
+
+}  // namespace
+
 XServer::XServer(QSize size, bool openToAllUsers) : FSize(size) {
   const std::string screen =
       std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
@@ -78,11 +89,8 @@ void XServer::Start(std::vector<std::string> command) {
   }
   ::close(pipeFds[0]);
   if (total <= 0) return;
-  FNumber = std::atoi(buffer);
-  // Windows come and go while the tests look at them: a request about one that has just gone fails
-  // (BadWindow), which Xlib's own handler would answer by ending the test. The calls report it.
-  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  FDisplay = XOpenDisplay(DisplayName().toLatin1().constData());
+  FName = QStringLiteral(":%1").arg(std::atoi(buffer));
+  FDisplay = OpenDisplay(FName);
 }
 
 std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second) {
@@ -137,6 +145,14 @@ std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second) {
   return server;
 }
 
+std::unique_ptr<XServer> XServer::Attach(const QString& display, QSize size) {
+  std::unique_ptr<XServer> server(new XServer(Unstarted{}));
+  server->FName = display;
+  server->FSize = size;
+  server->FDisplay = OpenDisplay(display);
+  return server;
+}
+
 XServer::~XServer() {
   if (FDisplay != nullptr) XCloseDisplay(FDisplay);
   if (FPid > 0) {
@@ -174,11 +190,6 @@ void XServer::ReleaseButton(int button) {
   XSync(FDisplay, False);
 }
 
-void XServer::Click(int button) {
-  PressButton(button);
-  ReleaseButton(button);
-}
-
 void XServer::PressKey(const char* keysym) {
   XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, XStringToKeysym(keysym)), True,
                     CurrentTime);
@@ -205,8 +216,6 @@ void XServer::StealFocus() {
   XSetInputFocus(FDisplay, FThief, RevertToParent, CurrentTime);
   XSync(FDisplay, False);
 }
-
-QImage XServer::Screenshot() { return Screenshot(QRect(QPoint(0, 0), FSize)); }
 
 QImage XServer::Screenshot(const QRect& area) {
   const Window root = DefaultRootWindow(FDisplay);
@@ -251,10 +260,11 @@ QImage XServer::ScreenMemory(const QRect& area) {
   return picture;
 }
 
-unsigned long XServer::CreateWindow(const QRect& geometry) {
+unsigned long XServer::CreateWindow(const QRect& geometry, const QString& title) {
   const Window window =
       XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), geometry.x(), geometry.y(),
                           unsigned(geometry.width()), unsigned(geometry.height()), 0, 0, 0x808080);
+  if (!title.isEmpty()) XStoreName(FDisplay, window, title.toLatin1().constData());
   XMapWindow(FDisplay, window);
   XSync(FDisplay, False);
   return window;
@@ -360,7 +370,7 @@ std::vector<std::pair<QString, QRect>> XServer::MappedWindows() {
   return windows;
 }
 
-bool XServer::WaitFor(const std::function<bool()>& condition, int milliseconds) {
+bool Desktop::WaitFor(const std::function<bool()>& condition, int milliseconds) const {
   QElapsedTimer timer;
   timer.start();
   while (!condition()) {
@@ -370,12 +380,12 @@ bool XServer::WaitFor(const std::function<bool()>& condition, int milliseconds) 
   return true;
 }
 
-ProgramProcess::ProgramProcess(const XServer& server, const QString& configDir,
+ProgramProcess::ProgramProcess(const Desktop& desktop, const QString& configDir,
                                const QString& runtimeDir, const QStringList& arguments,
                                const QProcessEnvironment& extra)
     : FProcess(new QProcess) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DISPLAY"), server.DisplayName());
+  environment.insert(QStringLiteral("DISPLAY"), desktop.DisplayName());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);

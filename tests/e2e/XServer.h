@@ -11,11 +11,12 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/e2e/Desktop.h"
 
 struct _XDisplay;
 
@@ -28,35 +29,35 @@ int CountPixels(const QImage& image, QRgb color);
 int CountPixels(const QImage& image, const QRect& area, QRgb color);
 
 // An Xvfb server that lives as long as the object.
-class XServer {
+class XServer : public Desktop {
  public:
   // Open to all local users when asked, for clients that run as another user.
   explicit XServer(QSize size = QSize(1024, 768), bool openToAllUsers = false);
   // An Xorg server on the dummy video driver with two monitors side by side: the primary one of
   // size primary, the other of size second to its right. Not running when Xorg cannot start here.
   static std::unique_ptr<XServer> TwoMonitors(QSize primary, QSize second);
-  ~XServer();
+  // The X server of a display that another process runs, such as a compositor's XWayland.
+  static std::unique_ptr<XServer> Attach(const QString& display, QSize size);
+  ~XServer() override;
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
   bool Running() const { return FDisplay != nullptr; }
-  QString DisplayName() const { return QStringLiteral(":%1").arg(FNumber); }
-  QSize Size() const { return FSize; }
+  QString DisplayName() const override { return FName; }
+  QSize Size() const override { return FSize; }
 
-  void MovePointer(QPoint to);
+  void MovePointer(QPoint to) override;
   QPoint Pointer();
-  void Click(int button);  // 1 left, 2 middle, 3 right
-  void PressButton(int button);
-  void ReleaseButton(int button);
-  // A key by its X key symbol name, such as "a", "Return" or "Escape".
+  void PressButton(int button) override;
+  void ReleaseButton(int button) override;
   void PressKey(const char* keysym);
   void ReleaseKey(const char* keysym);
-  void TapKey(const char* keysym);
-  // Gives the keyboard focus to a window of another client, as another program taking over would.
-  void StealFocus();
+  void TapKey(const char* keysym) override;
+  void StealFocus() override;
 
   // The screen as a client reads it: the root window's pixels.
-  QImage Screenshot();
+  using Desktop::Screenshot;
+  QImage Screenshot(const QRect& area) override;
   // True when the pointer the server shows now is an empty (fully transparent) picture.
   bool PointerBlank();
   // The top-level windows that are mapped, with their titles. Under a window manager these are the
@@ -66,14 +67,10 @@ class XServer {
   // when there is none.
   QRect WindowRect(const QString& title);
   // A plain window of another client, mapped at the given place; its id.
-  unsigned long CreateWindow(const QRect& geometry);
-  QImage Screenshot(const QRect& area);
+  unsigned long CreateWindow(const QRect& geometry, const QString& title = {});
   // An area of the screen's memory itself, as the virtual server keeps it in a file: what a monitor
   // would show, whatever any client's view of the windows. A null image on the dummy Xorg server.
   QImage ScreenMemory(const QRect& area);
-
-  // Repeats until the condition holds or about ten seconds have passed; true when it held.
-  bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000);
 
  private:
   struct Unstarted {};
@@ -84,7 +81,7 @@ class XServer {
   void Start(std::vector<std::string> command);
 
   pid_t FPid = -1;
-  int FNumber = -1;
+  QString FName;
   QSize FSize;
   _XDisplay* FDisplay = nullptr;
   unsigned long FThief = 0;
@@ -94,7 +91,7 @@ class XServer {
 // The program under test, started on an X server with private settings and runtime folders.
 class ProgramProcess {
  public:
-  ProgramProcess(const XServer& server, const QString& configDir, const QString& runtimeDir,
+  ProgramProcess(const Desktop& desktop, const QString& configDir, const QString& runtimeDir,
                  const QStringList& arguments, const QProcessEnvironment& extra = {});
   ~ProgramProcess();
 
