@@ -32,8 +32,9 @@ void Fire(const TNotifyEvent& event, QObject* sender) {
 }  // namespace
 
 TRunString::TRunString(QWidget* owner) : TGraphicControl(owner) {
-  // Not opaque: a repaint request lets the parent erase the area before the label paints it.
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // Every paint fills the whole control before it draws the text, so nothing of the parent ever
+  // shows through: the parent is spared erasing the area first, at every step.
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
   SetWidth(105);
   SetHeight(20);
   FColor = clBtnFace;
@@ -77,6 +78,7 @@ void TRunString::SetRText(const QString& value) {
   const QString text = CutText(value);
   if (FRText == text) return;
   FRText = text;
+  FMeasured = false;
   Invalidate();
 }
 
@@ -109,7 +111,10 @@ void TRunString::SetStepToView(std::int16_t value) {
   Invalidate();
 }
 
-void TRunString::FontChanged(QObject* /*Sender*/) { Invalidate(); }
+void TRunString::FontChanged(QObject* /*Sender*/) {
+  FMeasured = false;
+  Invalidate();
+}
 
 void TRunString::Start(std::int16_t step) {
   if (FTimer->Enabled()) return;  // a pass runs
@@ -131,15 +136,12 @@ void TRunString::TimerTick(QObject* /*Sender*/) {
 }
 
 void TRunString::Paint() {
-  // The whole picture is built off screen and copied in one go. The bitmap lives only as long as
-  // this paint, which frees it on every way out, an error's included.
-  TBitmap bitmap(devicePixelRatioF());
-  bitmap.SetWidth(Width());
-  bitmap.SetHeight(Height());
-  TCanvas& surface = bitmap.Canvas();
+  // The control's surface is its window's off-screen backing store, which goes to the screen in one
+  // copy once the paint is done: the whole picture is built there, and the screen never shows a
+  // half-drawn band.
+  TCanvas& surface = Canvas();
   surface.Font().Assign(*FRFont);
-  FTextBoxWidth = static_cast<std::int16_t>(surface.TextWidth(FRText) + 2 * FDepth);
-  FTextBoxHeight = static_cast<std::int16_t>(surface.TextHeight(FRText) + 2 * FDepth);
+  MeasureText(surface);
   surface.Brush().Color = FColor;
   surface.Brush().Style = TBrushStyle::bsSolid;
   surface.FillRect(ClientRect());
@@ -169,7 +171,17 @@ void TRunString::Paint() {
       break;
   }
   DrawLabelText(surface, x, y, FRText);
-  Canvas().Draw(0, 0, bitmap);
+}
+
+void TRunString::MeasureText(TCanvas& surface) {
+  // Measured again only after a change of the text or the font.
+  if (!FMeasured) {
+    FMeasuredWidth = surface.TextWidth(FRText);
+    FMeasuredHeight = surface.TextHeight(FRText);
+    FMeasured = true;
+  }
+  FTextBoxWidth = static_cast<std::int16_t>(FMeasuredWidth + 2 * FDepth);
+  FTextBoxHeight = static_cast<std::int16_t>(FMeasuredHeight + 2 * FDepth);
 }
 
 void TRunString::DrawLabelText(TCanvas& surface, std::int16_t x, std::int16_t y,

@@ -91,6 +91,8 @@ class TRunString : public TGraphicControl {
 
  private:
   void FontChanged(QObject* Sender);
+  // Sets TextBoxWidth and TextBoxHeight from the width and height of RText in RFont.
+  void MeasureText(TCanvas& surface);
 
   TRLabelStyle FLabelStyle;
   TRDirection FDirection;
@@ -110,6 +112,10 @@ class TRunString : public TGraphicControl {
   std::int16_t FTextBoxHeight = 0;
   std::int16_t FCenterLeft = 0;
   std::int16_t FCenterTop = 0;
+  // RText's width and height in RFont, while FMeasured says they are up to date.
+  bool FMeasured = false;
+  int FMeasuredWidth = 0;
+  int FMeasuredHeight = 0;
 };
 
 // The running label as stored forms use it: it adds nothing and publishes the settings.
