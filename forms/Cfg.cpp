@@ -165,7 +165,11 @@ void TCfgFrm::CFBtn2Click(QObject*) { ColorDialog1->Execute(); }
 
 void TCfgFrm::ScreenBtnClick(QObject*) { ScreenDialog->Execute(); }
 
+// The banner's choosers open on the message's look as it stands, so that confirming them untouched
+// keeps it.
 void TCfgFrm::BnFoBtnClick(QObject*) {
+  BannerFont->Font()->SetName(Edit1Font().Name());
+  BannerFont->Font()->SetSize(Edit1Font().Size());
   if (BannerFont->Execute()) {
     Edit1Font().SetName(BannerFont->Font()->Name());
     Edit1Font().SetSize(BannerFont->Font()->Size());
@@ -174,6 +178,7 @@ void TCfgFrm::BnFoBtnClick(QObject*) {
 }
 
 void TCfgFrm::BaCoBtnClick(QObject*) {
+  ColorDialog2->SetColor(Edit1Font().Color());
   if (ColorDialog2->Execute()) Edit1Font().SetColor(ColorDialog2->Color());
 }
 

@@ -138,7 +138,7 @@ TEST_F(ConfigDialogTest, OkSavesAClashingPairWithoutWarning) {
 }
 
 TEST_F(ConfigDialogTest, BannerFontChooserCopiesFaceThenSizeAndItsColourBack) {
-  TCfgFrm& f = Start("BannerFColor=255\n");
+  TCfgFrm& f = Start("BannerFColor=255\nBannerFName=Courier New\nBannerFSize=14\n");
   QFont opened;
   ASSERT_TRUE(Answer<QFontDialog>([&] { f.BnFoBtnClick(f.BnFoBtn); },
                                   [&](QFontDialog* dialog) {
@@ -149,7 +149,8 @@ TEST_F(ConfigDialogTest, BannerFontChooserCopiesFaceThenSizeAndItsColourBack) {
                                     dialog->setCurrentFont(chosen);
                                     dialog->accept();
                                   }));
-  EXPECT_EQ(opened.pointSize(), 10) << "opens first on its own font";
+  EXPECT_EQ(opened.family(), QStringLiteral("Liberation Mono")) << "opens on the message's face";
+  EXPECT_EQ(opened.pointSize(), 14) << "and on its size";
   EXPECT_EQ(f.Edit1Font().Name(), QStringLiteral("Liberation Serif"));
   EXPECT_EQ(f.Edit1Font().Size(), 20);
   EXPECT_EQ(f.Edit1Font().Style(), TFont::TFontStyles(TFont::fsBold))
@@ -161,17 +162,54 @@ TEST_F(ConfigDialogTest, BannerFontChooserCopiesFaceThenSizeAndItsColourBack) {
 
   // Cancelled, nothing changes, but the chooser takes the message colour all the same.
   f.Edit1Font().SetColor(clGreen);
+  f.Edit1Font().SetSize(24);
   ASSERT_TRUE(Answer<QFontDialog>(
       [&] { f.BnFoBtnClick(f.BnFoBtn); },
       [&](QFontDialog* dialog) {
-        EXPECT_EQ(dialog->currentFont().pointSize(), 20) << "opens on the last font confirmed";
+        EXPECT_EQ(dialog->currentFont().pointSize(), 24) << "opens on the message's size again";
         dialog->setCurrentFont(QFont(QStringLiteral("Liberation Mono"), 30));
         dialog->reject();
       }));
   EXPECT_EQ(f.Edit1Font().Name(), QStringLiteral("Liberation Serif"));
-  EXPECT_EQ(f.Edit1Font().Size(), 20);
+  EXPECT_EQ(f.Edit1Font().Size(), 24);
   EXPECT_EQ(f.BannerFont->Font()->Color(), clGreen);
 }
+
+// Each chooser opened on a loaded setting and confirmed untouched leaves every setting as loaded.
+struct UnchangedCase {
+  const char* name;
+  void (TCfgFrm::*click)(QObject*);
+  bool font;  // a font chooser, else a colour chooser
+};
+
+class UnchangedChooserTest : public ConfigDialogTest,
+                             public ::testing::WithParamInterface<UnchangedCase> {};
+
+TEST_P(UnchangedChooserTest, ConfirmingChangesNothing) {
+  const UnchangedCase& c = GetParam();
+  TCfgFrm& f = Start(
+      "BannerFName=Courier New\nBannerFSize=22\nBannerFColor=65280\nClockFontName=Times New "
+      "Roman\nClockFontSize=48\nClockFontColor=255\nScreenColor=8421376\n");
+  f.SaveSettings();
+  const QByteArray before = ReadSettings();
+  const auto confirm = [&] { (f.*c.click)(nullptr); };
+  if (c.font) {
+    ASSERT_TRUE(Answer<QFontDialog>(confirm, [](QFontDialog* dialog) { dialog->accept(); }));
+  } else {
+    ASSERT_TRUE(Answer<QColorDialog>(confirm, [](QColorDialog* dialog) { dialog->accept(); }));
+  }
+  f.SaveSettings();
+  EXPECT_EQ(ReadSettings(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choosers, UnchangedChooserTest,
+    ::testing::Values(UnchangedCase{"banner font", &TCfgFrm::BnFoBtnClick, true},
+                      UnchangedCase{"banner colour", &TCfgFrm::BaCoBtnClick, false},
+                      UnchangedCase{"clock font", &TCfgFrm::CFBtnClick, true},
+                      UnchangedCase{"clock colour", &TCfgFrm::CFBtn2Click, false},
+                      UnchangedCase{"screen colour", &TCfgFrm::ScreenBtnClick, false}),
+    CaseName<UnchangedChooserTest::ParamType>);
 
 struct ColourChooserCase {
   const char* name;
@@ -212,10 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
         ColourChooserCase{"screen", &TCfgFrm::ScreenBtnClick,
                           [](TCfgFrm& f) { return f.ScreenDialog->Color(); }, 0x000000, 0x000000},
         ColourChooserCase{"banner", &TCfgFrm::BaCoBtnClick,
-                          [](TCfgFrm& f) { return f.Edit1Font().Color(); }, 0xFFFF00, clBlack}),
+                          [](TCfgFrm& f) { return f.Edit1Font().Color(); }, 0xFFFF00, 0xFFFF00}),
     CaseName<ColourChooserTest::ParamType>);
 
-TEST_F(ConfigDialogTest, BannerColourChooserOpensLaterOnTheLastColourConfirmed) {
+TEST_F(ConfigDialogTest, BannerColourChooserOpensOnTheMessageColourAsItIsNow) {
   TCfgFrm& f = Start();
   ASSERT_TRUE(Answer<QColorDialog>([&] { f.BaCoBtnClick(f.BaCoBtn); },
                                    [&](QColorDialog* dialog) {
@@ -229,7 +267,7 @@ TEST_F(ConfigDialogTest, BannerColourChooserOpensLaterOnTheLastColourConfirmed) 
                                      opened = dialog->currentColor();
                                      dialog->reject();
                                    }));
-  EXPECT_EQ(opened, QColor(1, 2, 3));
+  EXPECT_EQ(opened, ColorToQColor(clRed));
   EXPECT_EQ(f.Edit1Font().Color(), clRed);
 }
 
