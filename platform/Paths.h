@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// $XDG_CONFIG_HOME, else ~/.config.
+// $XDG_CONFIG_HOME, else ~/.config, the home folder being $HOME or, without it, the one the
+// password database gives.
 QString WindowsDirectory();
 
 // $XDG_RUNTIME_DIR, or an empty text when it is not set.

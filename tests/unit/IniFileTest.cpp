@@ -1,8 +1,10 @@
 // The settings file service: the integer conversion, reading by the conventions of hand-edited
 // files, writes that change only their own line, text encodings, and atomic, checked writes.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +187,14 @@ TEST_F(IniFileTest, BareNameLivesInTheConfigFolder) {
   qunsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(TIniFile(QStringLiteral("halvex.INI")).Path(),
             QString::fromLocal8Bit(home) + QStringLiteral("/.config/halvex.INI"));
+
+  // Without HOME the password database names the home folder.
+  qunsetenv("HOME");
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const QString path = TIniFile(QStringLiteral("halvex.INI")).Path();
+  qputenv("HOME", home);
+  EXPECT_EQ(path, QFile::decodeName(user->pw_dir) + QStringLiteral("/.config/halvex.INI"));
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
