@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the settings file reader: it must never crash or hang, and a value it
-// writes must read back whole from what it then holds, with the rest of the file unchanged.
+// Feeds arbitrary bytes to the settings file reader: it must never crash or hang, it must give the
+// bytes back unchanged, and a value it writes must read back whole from what it then holds, in the
+// file's own encoding (a UTF-16 file stays UTF-16).
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -23,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (QChar& c : expected) {
     if (c == u'\n' || c == u'\r') c = u' ';
   }
-  const ProfileDocument reread = ProfileDocument::Parse(document.Bytes());
+  const QByteArray written = document.Bytes();
+  const ProfileDocument reread = ProfileDocument::Parse(written);
   if (reread.Value(section, QStringLiteral("Edit1")) != expected) std::abort();
+  for (const char* mark : {"\xff\xfe", "\xfe\xff"}) {
+    if (bytes.startsWith(mark) != written.startsWith(mark)) std::abort();
+  }
   return 0;
 }

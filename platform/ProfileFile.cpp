@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <array>
 
 namespace {
@@ -13,105 +14,67 @@ constexpr std::array<char16_t, 32> kCp1252High{
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString DecodeCp1252(const QByteArray& bytes) {
-  QString text;
-  text.reserve(bytes.size());
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
   for (const char c : bytes) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(byte));
+    *out++ = byte >= 0x80 && byte < 0xA0 ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
   }
   return text;
 }
 
-std::optional<QByteArray> EncodeCp1252(const QString& text) {
-  QByteArray bytes;
-  bytes.reserve(text.size());
-  for (const QChar c : text) {
-    const char16_t code = c.unicode();
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-      bytes.append(char(code));
-      continue;
-    }
-    bool found = false;
-    for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-      if (kCp1252High[i] == code) {
-        bytes.append(char(0x80 + i));
-        found = true;
-        break;
-      }
-    }
-    if (!found) return std::nullopt;
+// The byte of a character in Windows-1252, or -1 when the code page lacks it.
+int Cp1252Byte(char16_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return code;
+  for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
+    if (kCp1252High[i] == code) return int(0x80 + i);
   }
-  return bytes;
+  return -1;
 }
 
-bool IsValidUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString ignored = decoder.decode(bytes);
-  return !decoder.hasError();
+bool FitsCp1252(QStringView text) {
+  for (const QChar c : text) {
+    if (Cp1252Byte(c.unicode()) < 0) return false;
+  }
+  return true;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// UTF-16 code units as they stand, with no check of surrogate pairs, so that they write back the
+// same.
+QString DecodeUtf16(QByteArrayView bytes, bool bigEndian) {
+  QString text(bytes.size() / 2, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    *out++ = QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+  }
+  return text;
+}
 
-QString StripQuotes(const QString& value) {
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QStringView StripQuotes(QStringView value) {
   if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') {
     return value.mid(1, value.size() - 2);
   }
   return value;
 }
 
-}  // namespace
+enum class Kind { Other, Section, Key };
 
-QString EncodeProfileValue(const QString& value) {
-  QString text = value;
-  for (QChar& c : text) {
-    if (c == u'\n' || c == u'\r') c = u' ';
-  }
-  const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-  const bool quoted = text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
-  return padded || quoted ? u'"' + text + u'"' : text;
-}
+struct Parsed {
+  Kind kind = Kind::Other;
+  QStringView name;  // section or key name
+  QStringView value;
+};
 
-ProfileDocument ProfileDocument::Parse(const QByteArray& bytes) {
-  ProfileDocument document;
-  document.FWindows1252 = !IsValidUtf8(bytes);
-  qsizetype start = 0;
-  while (start < bytes.size()) {
-    const qsizetype newline = bytes.indexOf('\n', start);
-    Line line;
-    if (newline < 0) {
-      line.raw = bytes.mid(start);
-      start = bytes.size();
-    } else {
-      const bool crlf = newline > start && bytes.at(newline - 1) == '\r';
-      line.raw = bytes.mid(start, newline - start - (crlf ? 1 : 0));
-      line.eol = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-      start = newline + 1;
-    }
-    document.FLines.push_back(std::move(line));
-  }
-  return document;
-}
-
-QString ProfileDocument::Decode(const QByteArray& raw) const {
-  return FWindows1252 ? DecodeCp1252(raw) : QString::fromUtf8(raw);
-}
-
-QByteArray ProfileDocument::Encode(const QString& text) {
-  if (!FWindows1252) return text.toUtf8();
-  if (std::optional<QByteArray> bytes = EncodeCp1252(text)) return *bytes;
-  // A character the old code page lacks: the whole file moves to UTF-8, so nothing is lost.
-  for (Line& line : FLines) line.raw = DecodeCp1252(line.raw).toUtf8();
-  FWindows1252 = false;
-  return text.toUtf8();
-}
-
-ProfileDocument::Parsed ProfileDocument::ParseLine(std::size_t index) const {
-  QString text = Decode(FLines[index].raw);
-  if (index == 0 && text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+Parsed ParseLine(QStringView text, bool first) {
+  if (first && text.startsWith(QChar(0xFEFF))) text = text.mid(1);
   text = text.trimmed();
   Parsed parsed;
-  if (text.isEmpty() || text.startsWith(u';')) return parsed;
-  if (text.startsWith(u'[')) {
+  if (text.isEmpty() || text.front() == u';') return parsed;
+  if (text.front() == u'[') {
     // A header that lacks its closing bracket still names its section.
     const qsizetype close = text.indexOf(u']');
     parsed.kind = Kind::Section;
@@ -127,60 +90,196 @@ ProfileDocument::Parsed ProfileDocument::ParseLine(std::size_t index) const {
   return parsed;
 }
 
-ProfileDocument::Place ProfileDocument::Find(const QString& section, const QString& key) const {
-  Place place;
-  bool inSection = false;
-  int sectionsSeen = 0;
-  for (std::size_t i = 0; i < FLines.size(); ++i) {
-    const Parsed parsed = ParseLine(i);
-    if (parsed.kind == Kind::Section) {
-      inSection = SameName(parsed.name, section);
-      if (inSection && ++sectionsSeen == 1) place.sectionEnd = i;
+QString Folded(QStringView name) { return name.toString().toCaseFolded(); }
+
+}  // namespace
+
+QString EncodeProfileValue(const QString& value) {
+  QString text = value;
+  for (QChar& c : text) {
+    if (c == u'\n' || c == u'\r') c = u' ';
+  }
+  const bool padded = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+  const bool quoted = text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
+  return padded || quoted ? u'"' + text + u'"' : text;
+}
+
+ProfileDocument ProfileDocument::Parse(const QByteArray& bytes) {
+  ProfileDocument document;
+  QString text;
+  if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+    const bool bigEndian = bytes.startsWith("\xfe\xff");
+    document.FEncoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
+    text = DecodeUtf16(bytes, bigEndian);
+    if (bytes.size() % 2 != 0) document.FTail = bytes.right(1);
+  } else {
+    // The byte-order mark stays in the text, so that the file is written back with it.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+      document.FEncoding = Encoding::Windows1252;
+      text = DecodeCp1252(bytes);
+    }
+  }
+
+  bool breakSeen = false;
+  qsizetype start = 0;
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i <= size; ++i) {
+    Line line;
+    qsizetype next = i + 1;
+    if (i == size) {
+      if (start == size) break;
+    } else if (text[i] == u'\n') {
+      line.end = Break::Lf;
+    } else if (text[i] == u'\r') {
+      const bool crlf = i + 1 < size && text[i + 1] == u'\n';
+      line.end = crlf ? Break::CrLf : Break::Cr;
+      next = i + (crlf ? 2 : 1);
+    } else {
       continue;
     }
-    if (!inSection || parsed.kind != Kind::Key) continue;
-    if (SameName(parsed.name, key)) {
-      place.key = i;
-      return place;
+    line.text = text.mid(start, i - start);
+    if (!breakSeen && line.end != Break::None) {
+      document.FBreak = line.end;
+      breakSeen = true;
     }
-    // New keys go after the last key of the first section of that name.
-    if (sectionsSeen == 1) place.sectionEnd = i;
+    document.FLines.push_back(std::move(line));
+    start = next;
+    i = next - 1;
   }
-  return place;
+  return document;
+}
+
+ProfileDocument::Line& ProfileDocument::At(const Where& where) {
+  return where.added < 0 ? FLines[where.line] : FAdded[where.line][std::size_t(where.added)];
+}
+
+const ProfileDocument::Line& ProfileDocument::At(const Where& where) const {
+  return where.added < 0 ? FLines[where.line] : FAdded.at(where.line)[std::size_t(where.added)];
+}
+
+template <class Visit>
+void ProfileDocument::ForEachLine(Visit&& visit) const {
+  auto added = FAdded.begin();
+  for (std::size_t i = 0; i < FLines.size(); ++i) {
+    visit(Where{i, -1}, FLines[i]);
+    if (added == FAdded.end() || added->first != i) continue;
+    for (std::size_t j = 0; j < added->second.size(); ++j) {
+      visit(Where{i, std::ptrdiff_t(j)}, added->second[j]);
+    }
+    ++added;
+  }
+}
+
+ProfileDocument::SectionIndex& ProfileDocument::Index(const QString& section) const {
+  const QString folded = section.toCaseFolded();
+  if (const auto found = FSections.find(folded); found != FSections.end()) return found->second;
+
+  SectionIndex index;
+  bool inSection = false;
+  int sectionsSeen = 0;
+  const auto visit = [&](const Where& where, const Line& line) {
+    const Parsed parsed = ParseLine(line.text, where.line == 0 && where.added < 0);
+    if (parsed.kind == Kind::Section) {
+      inSection = SameName(parsed.name, section);
+      if (inSection && ++sectionsSeen == 1) index.end = where;
+      return;
+    }
+    if (!inSection || parsed.kind != Kind::Key) return;
+    const QString name = Folded(parsed.name);
+    if (!index.keys.contains(name)) index.keys.insert(name, where);  // a key's first line counts
+    // New keys go after the last key of the first section of that name.
+    if (sectionsSeen == 1) index.end = where;
+  };
+  ForEachLine(visit);
+  return FSections.emplace(folded, std::move(index)).first->second;
 }
 
 std::optional<QString> ProfileDocument::Value(const QString& section, const QString& key) const {
-  const Place place = Find(section, key);
-  if (!place.key) return std::nullopt;
-  return ParseLine(*place.key).value;
+  const SectionIndex& index = Index(section);
+  const auto found = index.keys.constFind(key.toCaseFolded());
+  if (found == index.keys.cend()) return std::nullopt;
+  const Where& where = *found;
+  return ParseLine(At(where).text, where.line == 0 && where.added < 0).value.toString();
 }
 
-QByteArray ProfileDocument::LineBreak() const {
-  for (const Line& line : FLines) {
-    if (!line.eol.isEmpty()) return line.eol;
-  }
-  return QByteArrayLiteral("\n");
+ProfileDocument::Where ProfileDocument::AddAfter(const Where& where, const QString& text) {
+  // The section's last key is always the last line added after its anchor, so a new line goes at
+  // the end of that list.
+  Line& anchor = At(where);
+  if (anchor.end == Break::None) anchor.end = FBreak;
+  std::vector<Line>& lines = FAdded[where.line];
+  lines.push_back(Line{text, FBreak});
+  return Where{where.line, std::ptrdiff_t(lines.size() - 1)};
+}
+
+void ProfileDocument::Admit(const QString& text) {
+  // A character the old code page lacks: the whole file moves to UTF-8, so nothing is lost.
+  if (FEncoding == Encoding::Windows1252 && !FitsCp1252(text)) FEncoding = Encoding::Utf8;
 }
 
 void ProfileDocument::SetValue(const QString& section, const QString& key, const QString& value) {
-  const QByteArray eol = LineBreak();
-  const QByteArray keyLine = Encode(key + u'=' + EncodeProfileValue(value));
-  const Place place = Find(section, key);
-  if (place.key) {
-    FLines[*place.key].raw = keyLine;
+  const QString keyLine = key + u'=' + EncodeProfileValue(value);
+  Admit(keyLine);
+  SectionIndex& index = Index(section);
+  const QString folded = key.toCaseFolded();
+  if (const auto found = index.keys.constFind(folded); found != index.keys.cend()) {
+    At(*found).text = keyLine;
     return;
   }
-  if (!FLines.empty() && FLines.back().eol.isEmpty()) FLines.back().eol = eol;
-  if (place.sectionEnd) {
-    FLines.insert(FLines.begin() + std::ptrdiff_t(*place.sectionEnd) + 1, Line{keyLine, eol});
+  if (index.end) {
+    index.end = AddAfter(*index.end, keyLine);
+    index.keys.insert(folded, *index.end);
     return;
   }
-  FLines.push_back(Line{Encode(u'[' + section + u']'), eol});
-  FLines.push_back(Line{keyLine, eol});
+  const QString header = u'[' + section + u']';
+  Admit(header);
+  if (!FLines.empty() && FLines.back().end == Break::None) FLines.back().end = FBreak;
+  FLines.push_back(Line{header, FBreak});
+  FLines.push_back(Line{keyLine, FBreak});
+  index.end = Where{FLines.size() - 1, -1};
+  index.keys.insert(folded, *index.end);
 }
 
 QByteArray ProfileDocument::Bytes() const {
+  static const std::array<QStringView, 4> kBreaks{u"", u"\n", u"\r\n", u"\r"};
+  qsizetype characters = 0;
+  ForEachLine([&](const Where&, const Line& line) { characters += line.text.size() + 2; });
+
   QByteArray bytes;
-  for (const Line& line : FLines) bytes += line.raw + line.eol;
+  char* out = nullptr;
+  QStringEncoder utf8(QStringEncoder::Utf8);
+  const auto put = [&](QStringView text) {
+    switch (FEncoding) {
+      case Encoding::Utf8:
+        out = utf8.appendToBuffer(out, text);
+        break;
+      case Encoding::Windows1252:
+        for (const QChar c : text) *out++ = char(Cp1252Byte(c.unicode()));
+        break;
+      case Encoding::Utf16LE:
+      case Encoding::Utf16BE:
+        for (const QChar c : text) {
+          const char high = char(c.unicode() >> 8);
+          const char low = char(c.unicode() & 0xFF);
+          *out++ = FEncoding == Encoding::Utf16BE ? high : low;
+          *out++ = FEncoding == Encoding::Utf16BE ? low : high;
+        }
+        break;
+    }
+  };
+  const qsizetype perCharacter = FEncoding == Encoding::Utf8          ? 3
+                                 : FEncoding == Encoding::Windows1252 ? 1
+                                                                      : 2;
+  bytes.resize(characters * perCharacter + FTail.size());
+  out = bytes.data();
+  ForEachLine([&](const Where&, const Line& line) {
+    put(line.text);
+    put(kBreaks[std::size_t(line.end)]);
+  });
+  for (const char c : FTail) *out++ = c;
+  bytes.truncate(out - bytes.data());
   return bytes;
 }

@@ -108,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "caf\xc3\xa9 \xe2\x82\xac"},
         ReadCase{"Windows-1252", "[Config]\nEdit1=caf\xe9 \x80\n", "Config", "Edit1",
                  "caf\xc3\xa9 \xe2\x82\xac"},
+        ReadCase{"UTF-8 cut short is Windows-1252", "[Config]\nEdit1=caf\xc3", "Config", "Edit1",
+                 "caf\xc3\x83"},
+        ReadCase{"lone CR", "[Config]\rDate=0\rBanner=12\r", "Config", "Banner", "12"},
+        ReadCase{"lone CR, no final break", "; x\r[Config]\rBanner=13", "Config", "Banner", "13"},
+        ReadCase{"mixed breaks", "[Config]\r\nDate=0\rBanner=14\n", "Config", "Banner", "14"},
         ReadCase{"binary bytes around", "\x01\x02\xff\n[Config]\nBanner=11\n\x00\x7f\n", "Config",
                  "Banner", "11"}),
     CaseName<ProfileReadTest::ParamType>);
@@ -145,6 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Other]\nk=v\n[Config]\nBanner=7\n"},
         WriteCase{"line breaks kept", "[Config]\r\nDate=1\r\n", "Banner", "7",
                   "[Config]\r\nDate=1\r\nBanner=7\r\n"},
+        WriteCase{"lone CR kept", "[Config]\rDate=1\r[Other]\rk=v", "Banner", "7",
+                  "[Config]\rDate=1\rBanner=7\r[Other]\rk=v"},
+        WriteCase{"lone CR replaced in place", "[Config]\rBanner=1\rDate=1\r", "Banner", "7",
+                  "[Config]\rBanner=7\rDate=1\r"},
+        WriteCase{"after the first of two sections",
+                  "[Config]\nDate=1\n; end\n[Other]\nk=v\n[Config]\nCloRC=0\n", "Banner", "7",
+                  "[Config]\nDate=1\nBanner=7\n; end\n[Other]\nk=v\n[Config]\nCloRC=0\n"},
+        WriteCase{"replaced in the second of two sections",
+                  "[Config]\nDate=1\n[Config]\nBanner=1\n", "Banner", "7",
+                  "[Config]\nDate=1\n[Config]\nBanner=7\n"},
         WriteCase{"line breaks in a value become blanks", "", "Edit1", "a\nb\r\nc",
                   "[Config]\nEdit1=a b  c\n"},
         WriteCase{"blanks at the ends kept by quotes", "", "Edit1", " hi ",
@@ -169,6 +184,51 @@ TEST(ProfileValue, EveryWrittenValueReadsBack) {
               value)
         << text;
   }
+}
+
+// A file in UTF-16 with its byte-order mark, in either byte order.
+QByteArray Utf16(const QString& text, bool bigEndian) {
+  QByteArray bytes = bigEndian ? QByteArray("\xfe\xff", 2) : QByteArray("\xff\xfe", 2);
+  for (const QChar c : text) {
+    const char high = char(c.unicode() >> 8);
+    const char low = char(c.unicode() & 0xFF);
+    bytes.append(bigEndian ? high : low);
+    bytes.append(bigEndian ? low : high);
+  }
+  return bytes;
+}
+
+TEST(ProfileUtf16, ReadsAndWritesBackInItsByteOrder) {
+  for (const bool bigEndian : {false, true}) {
+    const QString before = QStringLiteral(
+        "; caf\u00e9 \u2713\r\n[Config]\r\nEdit1=\u00e9t\u00e9 \u20ac\r\n"
+        "Banner=150\r\n[Other]\r\nk=v\r\n");
+    ProfileDocument document = ProfileDocument::Parse(Utf16(before, bigEndian));
+    EXPECT_EQ(document.Value(QStringLiteral("Config"), QStringLiteral("Edit1")),
+              QStringLiteral("\u00e9t\u00e9 \u20ac"))
+        << bigEndian;
+    EXPECT_EQ(document.Value(QStringLiteral("Config"), QStringLiteral("Banner")),
+              QStringLiteral("150"));
+    document.SetValue(QStringLiteral("Config"), QStringLiteral("Banner"), QStringLiteral("10"));
+    document.SetValue(QStringLiteral("Config"), QStringLiteral("Date"), QStringLiteral("\u2713"));
+    const QString after = QStringLiteral(
+        "; caf\u00e9 \u2713\r\n[Config]\r\nEdit1=\u00e9t\u00e9 \u20ac\r\n"
+        "Banner=10\r\nDate=\u2713\r\n[Other]\r\nk=v\r\n");
+    EXPECT_EQ(document.Bytes(), Utf16(after, bigEndian)) << bigEndian;
+  }
+}
+
+// Bytes the reader cannot make sense of as UTF-16 (a lone surrogate, an odd last byte) are kept.
+TEST(ProfileUtf16, KeepsWhatItCannotDecode) {
+  const QByteArray bytes =
+      Utf16(QStringLiteral("[Config]\nX=") + QChar(0xD800) + u'\n', false) + 'z';
+  ProfileDocument document = ProfileDocument::Parse(bytes);
+  EXPECT_EQ(document.Bytes(), bytes);
+  document.SetValue(QStringLiteral("Config"), QStringLiteral("Banner"), QStringLiteral("1"));
+  EXPECT_EQ(document.Bytes(),
+            Utf16(QStringLiteral("[Config]\nX=") + QChar(0xD800) + QStringLiteral("\nBanner=1\n"),
+                  false) +
+                'z');
 }
 
 class IniFileTest : public IsolatedTest {
