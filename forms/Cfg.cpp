@@ -274,4 +274,5 @@ void TCfgFrm::SaveSettings() {
         break;
     }
   }
+  ini.UpdateFile();
 }

@@ -84,7 +84,8 @@ class TCfgFrm : public TForm {
   void BaCoBtnMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
   void LoadSettings();
-  // Raises EIniFileException when the file cannot be written; the keys before it stay written.
+  // Writes the seventeen keys in one replacement of the file. Raises EIniFileException when the
+  // file cannot be written, leaving it as it was.
   void SaveSettings();
 
  private:

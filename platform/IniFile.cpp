@@ -1,46 +1,16 @@
 #include "IniFile.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdint>
 
+#include "AtomicFile.h"
 #include "Exceptions.h"
 #include "Paths.h"
-#include "ProfileFile.h"
 #include "Text.h"
 
 namespace {
-
-ProfileDocument ReadDocument(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return ProfileDocument::Parse({});
-  return ProfileDocument::Parse(file.readAll());
-}
-
-// A file without any write permission bit is read-only to us, whoever we are: root would otherwise
-// replace a file its owner protected.
-bool IsReadOnly(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
-  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool WriteDocument(const QString& path, const ProfileDocument& document) {
-  if (IsReadOnly(path)) return false;
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = document.Bytes();
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
-}
 
 // The value of an ASCII digit in the given base, or -1.
 int DigitValue(QChar c, int base) {
@@ -82,11 +52,20 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
   FPath = QFileInfo(fileName).isRelative() && !fileName.contains(u'/')
               ? WindowsDirectory() + u'/' + fileName
               : fileName;
+  QFile file(FPath);
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly)) {
+    FUnreadable = true;
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  FUnreadable = file.error() != QFileDevice::NoError;
+  FDocument = ProfileDocument::Parse(bytes);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident,
                              const QString& def) const {
-  return CutText(ReadDocument(FPath).Value(section, ident).value_or(def));
+  return CutText(FDocument.Value(section, ident).value_or(def));
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& ident, int def) const {
@@ -99,11 +78,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) 
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
-  ProfileDocument document = ReadDocument(FPath);
-  document.SetValue(section, ident, value);
-  if (!WriteDocument(FPath, document)) {
-    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
-  }
+  FDocument.SetValue(section, ident, value);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int value) {
@@ -112,4 +87,10 @@ void TIniFile::WriteInteger(const QString& section, const QString& ident, int va
 
 void TIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
   WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::UpdateFile() {
+  const bool written = !FUnreadable && QDir().mkpath(QFileInfo(FPath).absolutePath()) &&
+                       ReplaceFileContents(FPath, FDocument.Bytes());
+  if (!written) throw EIniFileException(QStringLiteral("Unable to write to %1").arg(FFileName));
 }

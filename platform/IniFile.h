@@ -1,9 +1,11 @@
-// The settings-file accessor. A bare file name lives in the Windows directory. Every read looks at
-// the file as it is now; every write replaces the whole file atomically, so a crash or a full disk
-// during a write leaves the last complete file.
+// The settings-file accessor. A bare file name lives in the Windows directory. The file is read
+// once, when the accessor is made; writes change that copy, and UpdateFile puts the whole of it
+// back in one atomic replacement, so that a crash or a failed write leaves the previous file.
 #pragma once
 
 #include <QString>
+
+#include "ProfileFile.h"
 
 class TIniFile {
  public:
@@ -21,14 +23,21 @@ class TIniFile {
   // Read as an integer; any non-zero value is true.
   bool ReadBool(const QString& section, const QString& ident, bool def) const;
 
-  // Each raises EIniFileException "Unable to write to <file name>" when the file cannot be written.
+  // These change the copy in memory; UpdateFile writes them.
   void WriteString(const QString& section, const QString& ident, const QString& value);
   void WriteInteger(const QString& section, const QString& ident, int value);
   void WriteBool(const QString& section, const QString& ident, bool value);
 
+  // Writes the copy to the file, creating its folder when missing. Raises EIniFileException
+  // "Unable to write to <file name>" when that fails, and also when the file was there but could
+  // not be read: writing would then lose what it holds.
+  void UpdateFile();
+
  private:
   QString FFileName;
   QString FPath;
+  ProfileDocument FDocument;
+  bool FUnreadable = false;
 };
 
 // The integer conversion of the settings file: leading blanks, an optional sign, then decimal

@@ -10,6 +10,7 @@ int main() {
     for (int key = 0; key < 17; ++key) {
       ini.WriteString(QStringLiteral("Config"), QStringLiteral("Key%1").arg(key),
                       QStringLiteral("round %1 ").arg(round).repeated(20));
+      ini.UpdateFile();
     }
     if (round == 0) {
       std::puts("ready");

@@ -235,6 +235,11 @@ class IniFileTest : public IsolatedTest {
  protected:
   // Made after SetUp has pointed the config folder at this test's own.
   static TIniFile Ini() { return TIniFile(QStringLiteral("halvex.INI")); }
+  void WriteBanner(int value) const {
+    TIniFile ini = Ini();
+    ini.WriteInteger(Config, QStringLiteral("Banner"), value);
+    ini.UpdateFile();
+  }
   const QString Config = QStringLiteral("Config");
 };
 
@@ -283,15 +288,19 @@ TEST_F(IniFileTest, TextsAreCutAt255CharactersNeverInsideOne) {
 
 TEST_F(IniFileTest, WritesCreateFolderAndFile) {
   QDir(ConfigDir()).removeRecursively();
-  Ini().WriteInteger(Config, QStringLiteral("Banner"), -5);
-  Ini().WriteBool(Config, QStringLiteral("Date"), false);
+  TIniFile ini = Ini();
+  ini.WriteInteger(Config, QStringLiteral("Banner"), -5);
+  ini.WriteBool(Config, QStringLiteral("Date"), false);
+  EXPECT_EQ(ini.ReadInteger(Config, QStringLiteral("Banner"), 0), -5) << "reads see the writes";
+  EXPECT_FALSE(SettingsExist()) << "nothing is written before UpdateFile";
+  ini.UpdateFile();
   EXPECT_EQ(ReadSettings(), QByteArray("[Config]\nBanner=-5\nDate=0\n"));
 }
 
 TEST_F(IniFileTest, WriteKeepsPermissionsAndLinks) {
   WriteSettings("[Config]\nBanner=1\n");
   ASSERT_EQ(::chmod(QFile::encodeName(SettingsPath()).constData(), 0640), 0);
-  Ini().WriteInteger(Config, QStringLiteral("Banner"), 2);
+  WriteBanner(2);
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(SettingsPath()).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -300,7 +309,7 @@ TEST_F(IniFileTest, WriteKeepsPermissionsAndLinks) {
   const QString target = ConfigDir() + QStringLiteral("/real.ini");
   ASSERT_TRUE(QFile::rename(SettingsPath(), target));
   ASSERT_TRUE(QFile::link(target, SettingsPath()));
-  Ini().WriteInteger(Config, QStringLiteral("Banner"), 3);
+  WriteBanner(3);
   EXPECT_TRUE(QFileInfo(SettingsPath()).isSymLink());
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -315,13 +324,15 @@ struct FailureCase {
 class IniWriteFailureTest : public IsolatedTest,
                             public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(IniWriteFailureTest, RaisesUnableToWriteAndKeepsWhatWasWritten) {
+TEST_P(IniWriteFailureTest, RaisesUnableToWriteAndKeepsThePreviousFile) {
   TIniFile ini(QStringLiteral("halvex.INI"));
   ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Banner"), 1);
+  ini.UpdateFile();
   const QByteArray before = ReadSettings();
   GetParam().prepare(ConfigDir(), SettingsPath());
   try {
     ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Date"), 1);
+    ini.UpdateFile();
     FAIL() << GetParam().name << ": no error";
   } catch (const EIniFileException& error) {
     EXPECT_EQ(error.Message(), QStringLiteral("Unable to write to halvex.INI"));

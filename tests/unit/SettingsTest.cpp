@@ -1,16 +1,27 @@
 // Loading the seventeen settings into the dialog's controls and saving them back.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "forms/Cfg.h"
 #include "platform/Exceptions.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TmpfsMount.h"
 
 namespace {
 
@@ -172,7 +183,7 @@ TEST_F(SettingsTest, SaveOverAHandEditedFileKeepsEverythingElse) {
     if (line.isEmpty() || line.startsWith('[') || line.startsWith("ClockPos")) continue;
     expected += line + "\r\n";
   }
-  expected += "[Zzz]\r\nlast=1\r\n";
+  expected += "[Zzz]\r\nlast=1";
   EXPECT_EQ(ReadSettings(), expected);
 }
 
@@ -224,6 +235,135 @@ TEST_F(SettingsTest, ErrorBoxHasStopIconTitleAndFullStop) {
   EXPECT_EQ(title, QStringLiteral("Lumarind"));
   EXPECT_EQ(text, QStringLiteral("Unable to write to halvex.INI."));
   EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// A save that fails in any way reports "Unable to write to halvex.INI", keeps the dialog open and
+// leaves the previous file whole. Each case makes the settings folder fail one way, then runs a
+// save of the real dialog in a child process (where a file-size limit or another user's rights
+// can be set up without touching the test process).
+class SaveFailureTest : public IsolatedTest {
+ protected:
+  const QByteArray Previous = "; mine\n[Config]\nEdit1=Hello\nBanner=50\n";
+
+  // Runs the save; modify runs in the child before the program starts.
+  std::pair<int, QString> Save(const std::function<void()>& modify = {}) {
+    QProcess saver;
+    if (modify) saver.setChildProcessModifier(modify);
+    // A message long enough that the new file is larger than any limit the cases set.
+    saver.start(QStringLiteral(SETTINGS_SAVE_BINARY), {QString(200, u'm')});
+    EXPECT_TRUE(saver.waitForFinished(30000));
+    const QString error = QString::fromLocal8Bit(saver.readAllStandardError()).trimmed();
+    return {saver.exitStatus() == QProcess::NormalExit ? saver.exitCode() : -1,
+            error.section(u'\n', -1)};
+  }
+
+  void ExpectRefused(const std::pair<int, QString>& result) {
+    EXPECT_EQ(result.first, 1) << "the dialog stays open";
+    EXPECT_EQ(result.second, QStringLiteral("Unable to write to halvex.INI"));
+    EXPECT_EQ(ReadSettings(), Previous) << "the previous file is whole";
+  }
+
+  // Puts the settings folder on a fresh tmpfs, or skips the test when mounting is refused.
+  std::unique_ptr<TmpfsMount> MountConfig(int kilobytes) {
+    QDir(ConfigDir()).removeRecursively();
+    auto mount = std::make_unique<TmpfsMount>(ConfigDir(), kilobytes);
+    if (!mount->Mounted()) mount.reset();
+    return mount;
+  }
+
+  // The user a child drops to for permission checks that root would bypass.
+  static std::optional<std::pair<uid_t, gid_t>> Unprivileged() {
+    if (::geteuid() != 0) return std::nullopt;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) return std::nullopt;
+    return std::pair{nobody->pw_uid, nobody->pw_gid};
+  }
+
+  // Gives the settings folder and file to user, lets everyone reach the folder, and returns the
+  // child modifier that runs the save as that user (or nothing when the test already runs as an
+  // ordinary user).
+  std::function<void()> RunAs(const std::optional<std::pair<uid_t, gid_t>>& user) {
+    ::chmod(QFile::encodeName(QFileInfo(ConfigDir()).path()).constData(), 0755);
+    if (!user) return {};
+    const auto [uid, gid] = *user;
+    ::chown(QFile::encodeName(ConfigDir()).constData(), uid, gid);
+    ::chown(QFile::encodeName(SettingsPath()).constData(), uid, gid);
+    return [uid, gid] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(99);
+    };
+  }
+};
+
+TEST_F(SaveFailureTest, FullDisk) {
+  const std::unique_ptr<TmpfsMount> mount = MountConfig(256);
+  if (!mount) GTEST_SKIP() << "cannot mount a tmpfs here";
+  WriteSettings(Previous);
+  ASSERT_TRUE(mount->Fill());
+  ExpectRefused(Save());
+}
+
+TEST_F(SaveFailureTest, ReadOnlyFileSystem) {
+  const std::unique_ptr<TmpfsMount> mount = MountConfig(256);
+  if (!mount) GTEST_SKIP() << "cannot mount a tmpfs here";
+  WriteSettings(Previous);
+  ASSERT_TRUE(mount->MakeReadOnly());
+  ExpectRefused(Save());
+}
+
+TEST_F(SaveFailureTest, FileSizeLimit) {
+  WriteSettings(Previous);
+  ExpectRefused(Save([] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }));
+}
+
+// Root writes into any folder, so the save runs as an ordinary user when the test runs as root.
+TEST_F(SaveFailureTest, FolderWithoutWritePermission) {
+  WriteSettings(Previous);
+  const std::function<void()> modify = RunAs(Unprivileged());
+  ASSERT_EQ(::chmod(QFile::encodeName(ConfigDir()).constData(), 0555), 0);
+  const std::pair<int, QString> result = Save(modify);
+  ::chmod(QFile::encodeName(ConfigDir()).constData(), 0755);
+  ExpectRefused(result);
+}
+
+// A file that exists but cannot be read is never replaced by one that lacks what it held.
+TEST_F(SaveFailureTest, UnreadableFile) {
+  const std::optional<std::pair<uid_t, gid_t>> user = Unprivileged();
+  if (!user && ::geteuid() == 0) GTEST_SKIP() << "no ordinary user to run the save as";
+  WriteSettings(Previous);
+  const std::function<void()> modify = RunAs(user);
+  ASSERT_EQ(::chmod(QFile::encodeName(SettingsPath()).constData(), 0200), 0);
+  const std::pair<int, QString> result = Save(modify);
+  ::chmod(QFile::encodeName(SettingsPath()).constData(), 0644);
+  ExpectRefused(result);
+}
+
+TEST_F(SaveFailureTest, SaveThatSucceedsExitsZero) {
+  WriteSettings(Previous);
+  EXPECT_EQ(Save().first, 0);
+  EXPECT_TRUE(ReadSettings().contains("\nEdit1=" + QByteArray(200, 'm') + "\n"));
+}
+
+// The dialog itself on a full disk: the error is reported and the dialog stays.
+class FullDiskDialogTest : public SettingsTest {};
+
+TEST_F(FullDiskDialogTest, ReportsKeepsTheDialogAndTheFile) {
+  QDir(ConfigDir()).removeRecursively();
+  TmpfsMount mount(ConfigDir(), 256);
+  if (!mount.Mounted())
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << mount.Error().toStdString();
+  WriteSettings("[Config]\nBanner=50\n");
+  TCfgFrm& f = Load();
+  ASSERT_TRUE(mount.Fill());
+  f.btnOK->click();
+  EXPECT_EQ(Errors, QStringList{QStringLiteral("Unable to write to halvex.INI")});
+  EXPECT_FALSE(App->Terminated());
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(ReadSettings(), QByteArray("[Config]\nBanner=50\n"));
+  App.reset();
 }
 
 }  // namespace
