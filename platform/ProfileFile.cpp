@@ -106,7 +106,7 @@ QString EncodeProfileValue(const QString& value) {
 
 ProfileDocument ProfileDocument::Parse(const QByteArray& bytes) {
   ProfileDocument document;
-  QString text;
+  QString& text = document.FText;
   if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
     const bool bigEndian = bytes.startsWith("\xfe\xff");
     document.FEncoding = bigEndian ? Encoding::Utf16BE : Encoding::Utf16LE;
@@ -123,33 +123,37 @@ ProfileDocument ProfileDocument::Parse(const QByteArray& bytes) {
     }
   }
 
+  const char16_t* const data = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype size = text.size();
+  document.FLines.reserve(std::size_t(size / 40));
   bool breakSeen = false;
   qsizetype start = 0;
-  const qsizetype size = text.size();
-  for (qsizetype i = 0; i <= size; ++i) {
-    Line line;
-    qsizetype next = i + 1;
-    if (i == size) {
-      if (start == size) break;
-    } else if (text[i] == u'\n') {
+  while (start < size) {
+    Line line{start, 0, {}, Break::None};
+    qsizetype i = start;
+    while (i < size && data[i] != u'\n' && data[i] != u'\r') ++i;
+    line.length = i - start;
+    if (i < size && data[i] == u'\n') {
       line.end = Break::Lf;
-    } else if (text[i] == u'\r') {
-      const bool crlf = i + 1 < size && text[i + 1] == u'\n';
+      ++i;
+    } else if (i < size) {
+      const bool crlf = i + 1 < size && data[i + 1] == u'\n';
       line.end = crlf ? Break::CrLf : Break::Cr;
-      next = i + (crlf ? 2 : 1);
-    } else {
-      continue;
+      i += crlf ? 2 : 1;
     }
-    line.text = text.mid(start, i - start);
     if (!breakSeen && line.end != Break::None) {
       document.FBreak = line.end;
       breakSeen = true;
     }
     document.FLines.push_back(std::move(line));
-    start = next;
-    i = next - 1;
+    start = i;
   }
   return document;
+}
+
+QStringView ProfileDocument::Text(const Line& line) const {
+  if (!line.written.isNull()) return line.written;
+  return QStringView(FText).mid(line.start, line.length);
 }
 
 ProfileDocument::Line& ProfileDocument::At(const Where& where) {
@@ -181,7 +185,7 @@ ProfileDocument::SectionIndex& ProfileDocument::Index(const QString& section) co
   bool inSection = false;
   int sectionsSeen = 0;
   const auto visit = [&](const Where& where, const Line& line) {
-    const Parsed parsed = ParseLine(line.text, where.line == 0 && where.added < 0);
+    const Parsed parsed = ParseLine(Text(line), where.line == 0 && where.added < 0);
     if (parsed.kind == Kind::Section) {
       inSection = SameName(parsed.name, section);
       if (inSection && ++sectionsSeen == 1) index.end = where;
@@ -202,7 +206,7 @@ std::optional<QString> ProfileDocument::Value(const QString& section, const QStr
   const auto found = index.keys.constFind(key.toCaseFolded());
   if (found == index.keys.cend()) return std::nullopt;
   const Where& where = *found;
-  return ParseLine(At(where).text, where.line == 0 && where.added < 0).value.toString();
+  return ParseLine(Text(At(where)), where.line == 0 && where.added < 0).value.toString();
 }
 
 ProfileDocument::Where ProfileDocument::AddAfter(const Where& where, const QString& text) {
@@ -211,7 +215,7 @@ ProfileDocument::Where ProfileDocument::AddAfter(const Where& where, const QStri
   Line& anchor = At(where);
   if (anchor.end == Break::None) anchor.end = FBreak;
   std::vector<Line>& lines = FAdded[where.line];
-  lines.push_back(Line{text, FBreak});
+  lines.push_back(Line{0, 0, text, FBreak});
   return Where{where.line, std::ptrdiff_t(lines.size() - 1)};
 }
 
@@ -226,7 +230,7 @@ void ProfileDocument::SetValue(const QString& section, const QString& key, const
   SectionIndex& index = Index(section);
   const QString folded = key.toCaseFolded();
   if (const auto found = index.keys.constFind(folded); found != index.keys.cend()) {
-    At(*found).text = keyLine;
+    At(*found).written = keyLine;
     return;
   }
   if (index.end) {
@@ -237,8 +241,8 @@ void ProfileDocument::SetValue(const QString& section, const QString& key, const
   const QString header = u'[' + section + u']';
   Admit(header);
   if (!FLines.empty() && FLines.back().end == Break::None) FLines.back().end = FBreak;
-  FLines.push_back(Line{header, FBreak});
-  FLines.push_back(Line{keyLine, FBreak});
+  FLines.push_back(Line{0, 0, header, FBreak});
+  FLines.push_back(Line{0, 0, keyLine, FBreak});
   index.end = Where{FLines.size() - 1, -1};
   index.keys.insert(folded, *index.end);
 }
@@ -246,7 +250,7 @@ void ProfileDocument::SetValue(const QString& section, const QString& key, const
 QByteArray ProfileDocument::Bytes() const {
   static const std::array<QStringView, 4> kBreaks{u"", u"\n", u"\r\n", u"\r"};
   qsizetype characters = 0;
-  ForEachLine([&](const Where&, const Line& line) { characters += line.text.size() + 2; });
+  ForEachLine([&](const Where&, const Line& line) { characters += Text(line).size() + 2; });
 
   QByteArray bytes;
   char* out = nullptr;
@@ -276,7 +280,7 @@ QByteArray ProfileDocument::Bytes() const {
   bytes.resize(characters * perCharacter + FTail.size());
   out = bytes.data();
   ForEachLine([&](const Where&, const Line& line) {
-    put(line.text);
+    put(Text(line));
     put(kBreaks[std::size_t(line.end)]);
   });
   for (const char c : FTail) *out++ = c;

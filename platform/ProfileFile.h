@@ -35,8 +35,11 @@ class ProfileDocument {
  private:
   enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
   enum class Break : std::uint8_t { None, Lf, CrLf, Cr };
+  // A line without its line end: a stretch of the text as read, or a text of its own once written.
   struct Line {
-    QString text;  // without its line end
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString written;
     Break end = Break::None;
   };
   // A line's place: its index in FLines, or the index of the line it was added after and its
@@ -57,12 +60,14 @@ class ProfileDocument {
   // Calls visit(where, line) for every line in file order.
   template <class Visit>
   void ForEachLine(Visit&& visit) const;
+  QStringView Text(const Line& line) const;
   Line& At(const Where& where);
   const Line& At(const Where& where) const;
   Where AddAfter(const Where& where, const QString& text);
   // Makes sure the file's encoding can hold text, moving the file to UTF-8 when it cannot.
   void Admit(const QString& text);
 
+  QString FText;  // the file's text as read
   std::vector<Line> FLines;
   std::map<std::size_t, std::vector<Line>> FAdded;  // lines added after FLines[index]
   Encoding FEncoding = Encoding::Utf8;
