@@ -244,13 +244,15 @@ TEST_F(SettingsTest, ErrorBoxHasStopIconTitleAndFullStop) {
 class SaveFailureTest : public IsolatedTest {
  protected:
   const QByteArray Previous = "; mine\n[Config]\nEdit1=Hello\nBanner=50\n";
+  QString Program = QStringLiteral(SETTINGS_SAVE_BINARY);
 
   // Runs the save; modify runs in the child before the program starts.
   std::pair<int, QString> Save(const std::function<void()>& modify = {}) {
     QProcess saver;
     if (modify) saver.setChildProcessModifier(modify);
+    saver.setWorkingDirectory(QFileInfo(ConfigDir()).path());
     // A message long enough that the new file is larger than any limit the cases set.
-    saver.start(QStringLiteral(SETTINGS_SAVE_BINARY), {QString(200, u'm')});
+    saver.start(Program, {QString(200, u'm')});
     EXPECT_TRUE(saver.waitForFinished(30000));
     const QString error = QString::fromLocal8Bit(saver.readAllStandardError()).trimmed();
     return {saver.exitStatus() == QProcess::NormalExit ? saver.exitCode() : -1,
@@ -281,10 +283,15 @@ class SaveFailureTest : public IsolatedTest {
 
   // Gives the settings folder and file to user, lets everyone reach the folder, and returns the
   // child modifier that runs the save as that user (or nothing when the test already runs as an
-  // ordinary user).
+  // ordinary user). The program is copied beside the folder, as the build folder may lie where
+  // that user cannot reach.
   std::function<void()> RunAs(const std::optional<std::pair<uid_t, gid_t>>& user) {
-    ::chmod(QFile::encodeName(QFileInfo(ConfigDir()).path()).constData(), 0755);
+    const QString root = QFileInfo(ConfigDir()).path();
+    ::chmod(QFile::encodeName(root).constData(), 0755);
     if (!user) return {};
+    Program = root + QStringLiteral("/settings_save");
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SETTINGS_SAVE_BINARY), Program));
+    ::chmod(QFile::encodeName(Program).constData(), 0755);
     const auto [uid, gid] = *user;
     ::chown(QFile::encodeName(ConfigDir()).constData(), uid, gid);
     ::chown(QFile::encodeName(SettingsPath()).constData(), uid, gid);
@@ -321,8 +328,10 @@ TEST_F(SaveFailureTest, FileSizeLimit) {
 
 // Root writes into any folder, so the save runs as an ordinary user when the test runs as root.
 TEST_F(SaveFailureTest, FolderWithoutWritePermission) {
+  const std::optional<std::pair<uid_t, gid_t>> user = Unprivileged();
+  if (!user && ::geteuid() == 0) GTEST_SKIP() << "no ordinary user to run the save as";
   WriteSettings(Previous);
-  const std::function<void()> modify = RunAs(Unprivileged());
+  const std::function<void()> modify = RunAs(user);
   ASSERT_EQ(::chmod(QFile::encodeName(ConfigDir()).constData(), 0555), 0);
   const std::pair<int, QString> result = Save(modify);
   ::chmod(QFile::encodeName(ConfigDir()).constData(), 0755);
