@@ -37,12 +37,15 @@ bool TFontDialog::Execute() {
 
   QFontDialog dialog(current, QApplication::activeWindow());
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  // The face the chooser shows for the name: its stand-in, or the nearest face when the name is
+  // not installed.
+  const QString shownFace = dialog.currentFont().family();
   if (dialog.exec() != QDialog::Accepted) return false;
 
   const QFont chosen = dialog.selectedFont();
-  // The face the old name stands for keeps the old name, so that an unchanged choice stores the
+  // The face shown at the start keeps the old name, so that an unchanged choice stores the
   // settings as they were.
-  if (chosen.family() != SubstituteFontFace(FFont->Name())) FFont->SetName(chosen.family());
+  if (chosen.family() != shownFace) FFont->SetName(chosen.family());
   const int points = chosen.pointSize() > 0 ? chosen.pointSize()
                                             : MulDiv(chosen.pixelSize(), 72, TFont::PixelsPerInch);
   FFont->SetSize(points);

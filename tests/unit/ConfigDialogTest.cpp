@@ -175,21 +175,26 @@ TEST_F(ConfigDialogTest, BannerFontChooserCopiesFaceThenSizeAndItsColourBack) {
   EXPECT_EQ(f.BannerFont->Font()->Color(), clGreen);
 }
 
-// Each chooser opened on a loaded setting and confirmed untouched leaves every setting as loaded.
+// Each chooser opened on a loaded setting and confirmed untouched leaves every setting as loaded,
+// also when the face is only stood in for, or not installed at all.
 struct UnchangedCase {
   const char* name;
   void (TCfgFrm::*click)(QObject*);
   bool font;  // a font chooser, else a colour chooser
+  const char* faces;
 };
+
+constexpr const char* kStoodInFor = "BannerFName=Courier New\nClockFontName=Times New Roman\n";
+constexpr const char* kMissing = "BannerFName=No Such Face\nClockFontName=Nor This One\n";
 
 class UnchangedChooserTest : public ConfigDialogTest,
                              public ::testing::WithParamInterface<UnchangedCase> {};
 
 TEST_P(UnchangedChooserTest, ConfirmingChangesNothing) {
   const UnchangedCase& c = GetParam();
-  TCfgFrm& f = Start(
-      "BannerFName=Courier New\nBannerFSize=22\nBannerFColor=65280\nClockFontName=Times New "
-      "Roman\nClockFontSize=48\nClockFontColor=255\nScreenColor=8421376\n");
+  TCfgFrm& f = Start(QByteArray(c.faces) +
+                     "BannerFSize=22\nBannerFColor=65280\nClockFontSize=48\nClockFontColor=255\n"
+                     "ScreenColor=8421376\n");
   f.SaveSettings();
   const QByteArray before = ReadSettings();
   const auto confirm = [&] { (f.*c.click)(nullptr); };
@@ -204,11 +209,14 @@ TEST_P(UnchangedChooserTest, ConfirmingChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choosers, UnchangedChooserTest,
-    ::testing::Values(UnchangedCase{"banner font", &TCfgFrm::BnFoBtnClick, true},
-                      UnchangedCase{"banner colour", &TCfgFrm::BaCoBtnClick, false},
-                      UnchangedCase{"clock font", &TCfgFrm::CFBtnClick, true},
-                      UnchangedCase{"clock colour", &TCfgFrm::CFBtn2Click, false},
-                      UnchangedCase{"screen colour", &TCfgFrm::ScreenBtnClick, false}),
+    ::testing::Values(
+        UnchangedCase{"banner font", &TCfgFrm::BnFoBtnClick, true, kStoodInFor},
+        UnchangedCase{"banner font not installed", &TCfgFrm::BnFoBtnClick, true, kMissing},
+        UnchangedCase{"banner colour", &TCfgFrm::BaCoBtnClick, false, kStoodInFor},
+        UnchangedCase{"clock font", &TCfgFrm::CFBtnClick, true, kStoodInFor},
+        UnchangedCase{"clock font not installed", &TCfgFrm::CFBtnClick, true, kMissing},
+        UnchangedCase{"clock colour", &TCfgFrm::CFBtn2Click, false, kStoodInFor},
+        UnchangedCase{"screen colour", &TCfgFrm::ScreenBtnClick, false, kStoodInFor}),
     CaseName<UnchangedChooserTest::ParamType>);
 
 struct ColourChooserCase {
