@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -15,6 +16,15 @@ TApplication* Application = nullptr;
 namespace {
 
 const QEvent::Type QuitMessage = QEvent::Type(QEvent::registerEventType());
+
+// The program's icon, compiled in from the same pictures that are installed for the menu entry.
+QIcon MainIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/lumarind-%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
+}
 
 QString MessageOf(const std::exception& error) {
   if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
@@ -36,6 +46,8 @@ TApplication::TApplication() : FFilter(new MessageFilter(this)) {
   QCoreApplication::instance()->installEventFilter(FFilter);
   // Forms come and go as the program says, not as windows close.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Every window carries the icon, so that taskbars and switchers show it.
+  QApplication::setWindowIcon(MainIcon());
 }
 
 TApplication::~TApplication() {

@@ -14,6 +14,8 @@ expected_files() {
   cat <<'EOF'
 bin/vantrel
 share/applications/lumarind.desktop
+share/doc/lumarind/changelog.Debian.gz
+share/doc/lumarind/copyright
 share/icons/hicolor/128x128/apps/lumarind.png
 share/icons/hicolor/16x16/apps/lumarind.png
 share/icons/hicolor/256x256/apps/lumarind.png
@@ -21,7 +23,7 @@ share/icons/hicolor/32x32/apps/lumarind.png
 share/icons/hicolor/48x48/apps/lumarind.png
 share/icons/hicolor/64x64/apps/lumarind.png
 share/icons/hicolor/scalable/apps/lumarind.svg
-share/man/man1/vantrel.1
+share/man/man1/vantrel.1.gz
 share/xscreensaver/config/vantrel.xml
 EOF
 }
@@ -77,6 +79,9 @@ check_tree() {
     [[ -n "$(desktop_value "$desktop" Comment)" ]] || fail "desktop entry: no Comment"
     [[ "$(desktop_value "$desktop" Categories)" == *Settings* ]] || fail "desktop entry: not in the Settings category"
     [[ -n "$(desktop_value "$desktop" Keywords)" ]] || fail "desktop entry: no Keywords"
+    # Taskbars match the program's windows to the entry by their class.
+    [[ "$(desktop_value "$desktop" StartupWMClass)" == vantrel ]] ||
+      fail "desktop entry: StartupWMClass is not the windows' class vantrel"
   fi
 
   # Icons: each picture in the folder of its own size, the same bytes as in the repository.
@@ -112,11 +117,39 @@ check_tree() {
     fi
   fi
 
-  # The manual page: formats without a warning, has its sections, and lists every settings key of
-  # the README's table with the same default.
-  file=$root/share/man/man1/vantrel.1
+  # The licence: a machine-readable Debian copyright file carrying the text of LICENSE.
+  file=$root/share/doc/lumarind/copyright
   if [[ -f "$file" ]]; then
-    local warnings text
+    head -n 1 "$file" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      fail "copyright: not in the machine-readable format"
+    grep -qx 'Copyright: 2026 The Lumarind developers' "$file" || fail "copyright: no Copyright line"
+    grep -qx 'License: Expat' "$file" || fail "copyright: the licence is not named Expat"
+    # The licence text, unindented, with "." lines back to empty ones, is that of LICENSE.
+    diff <(sed -n '/^License:/,$ p' "$file" | tail -n +2 | sed 's/^ //; s/^\.$//') \
+      <(sed -n '/^Permission/,$ p' "$source/LICENSE") >&2 || fail "copyright: the licence text differs from LICENSE"
+  fi
+
+  # The changelog: compressed, in the Debian changelog format.
+  file=$root/share/doc/lumarind/changelog.Debian.gz
+  if [[ -f "$file" ]]; then
+    if ! gzip -t "$file"; then
+      fail "changelog.Debian.gz is not a gzip file"
+    else
+      zcat "$file" | head -n 1 | grep -qE '^lumarind \([0-9][^)]*-[0-9]+\) [a-z]+; urgency=[a-z]+$' ||
+        fail "changelog.Debian.gz does not start with a Debian changelog entry"
+    fi
+  fi
+
+  # The manual page: compressed, formats without a warning, has its sections, and lists every
+  # settings key of the README's table with the same default.
+  file=$root/share/man/man1/vantrel.1.gz
+  if [[ -f "$file" ]] && ! gzip -t "$file"; then
+    fail "vantrel.1.gz is not a gzip file"
+  elif [[ -f "$file" ]]; then
+    local warnings text page
+    page=$(mktemp --suffix=.1)
+    zcat "$file" >"$page"
+    file=$page
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$file" 2>&1)
     [[ -z "$warnings" ]] || fail "groff warns about vantrel.1: $warnings"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -l "$file" 2>&1 >/dev/null)
@@ -137,5 +170,6 @@ check_tree() {
       grep -qF "$key (default: $default)" <<<"$text" || fail "vantrel.1 lacks key $key with default '$default'"
     done < <(sed -nE 's/^\| `([A-Za-z0-9]+)` \| `([^`]*)` \|.*/\1|\2/p' "$source/README.md")
     ((keys > 0)) || fail "no settings keys found in the table of README.md"
+    rm -f "$page"
   fi
 }

@@ -37,7 +37,29 @@ if ((${#debs[@]} != 1)) || [[ ! -f "${debs[0]}" ]]; then
   exit 1
 fi
 deb=${debs[0]}
+# cpack builds what the package ships and nothing else of the tree: the step it runs before
+# installing ("preinstall") must not lead to the tests and benchmarks. A dry run of make lists
+# every target that step would visit.
+if [[ -f "$build/Makefile" ]] &&
+  make -C "$build" -n preinstall 2>&1 | grep -E 'lumarind_tests|lumarind_e2e|lumarind_bench' >/dev/null; then
+  fail "packaging builds the tests or benchmarks too"
+fi
 field() { dpkg-deb -f "$deb" "$1"; }
+
+# lintian: no error, and the program hardened and stripped as Debian builds it (those tags are
+# only notes, so they are looked for by name). The package is not meant for Debian's archive,
+# whose first upload would close a request-for-packaging bug.
+lintian_status=0
+lintian_tags=$(lintian --info --tag-display-limit 0 --suppress-tags initial-upload-closes-no-bugs \
+  "$deb" 2>"$work/lintian.err") || lintian_status=$?
+if ((lintian_status != 0)) && [[ -z "$lintian_tags" ]]; then
+  cat "$work/lintian.err" >&2
+  fail "lintian did not run (exit status $lintian_status)"
+fi
+[[ -z "$lintian_tags" ]] || echo "$lintian_tags"
+if grep -E '^E: |hardening-no-|unstripped-binary-or-object' <<<"$lintian_tags" >/dev/null; then
+  fail "lintian reports errors or an unhardened or unstripped program (above)"
+fi
 
 [[ "$(field Package)" == lumarind ]] || fail "Package is '$(field Package)', not lumarind"
 [[ "$(basename "$deb")" == lumarind_*_"$(dpkg --print-architecture)".deb ]] || fail "file name $(basename "$deb")"

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QTest>
@@ -442,6 +443,19 @@ TEST_F(ConfigDialogTest, CreditsTurnRedAndBlack) {
   EXPECT_EQ(CreditFrm->webLbl->Font()->Color(), clRed);
   CreditFrm->webLbl->OnMouseLeave()(CreditFrm->webLbl);
   EXPECT_EQ(CreditFrm->webLbl->Font()->Color(), clBlack);
+}
+
+TEST_F(ConfigDialogTest, CreditsNameTheLicenceAndFitTheirLabel) {
+  Start();
+  const TRxLabel& credits = *CreditFrm->webLbl;
+  const QStringList lines = credits.Caption().split(u'\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], QStringLiteral("\u00a9 2026 The Lumarind developers. MIT licence."));
+  const QFontMetrics metrics(credits.Font()->ToQFont());
+  for (const QString& line : lines) {
+    EXPECT_LE(metrics.horizontalAdvance(line), credits.Width()) << line.toStdString();
+  }
+  EXPECT_LE(lines.size() * metrics.height(), credits.Height());
 }
 
 }  // namespace
