@@ -5,9 +5,9 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "Cursor.h"
 #include "ErrorReport.h"
 #include "Exceptions.h"
-#include "Cursor.h"
 #include "Form.h"
 #include "MessageFilter.h"
 

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Makes the screenshots in docs/ from the program itself, each run on a private virtual X server:
-# the configuration dialog, the About box and the saver with its default settings.
-# Needs Xvfb, xdotool, xwd (x11-apps) and ImageMagick's convert.
+# Takes pictures of the program itself on a private virtual X server: the configuration dialog,
+# the About box and the saver with its default settings, as dialog.png, about.png and saver.png.
+#
+#   scripts/screenshots.sh [PROGRAM [FOLDER]]    (default: build/app/vantrel, docs)
+#
+# Needs Xvfb, xdotool, xwd (x11-apps) and netpbm (xwdtopnm, pnmtopng), all in the run set of
+# scripts/deps.sh. Prints the path of each picture it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/app/vantrel}
+folder=${2:-docs}
+mkdir -p "$folder"
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do  # the programs first, their X server last
+    if ((pids[i] > 0)); then kill "${pids[i]}" 2>/dev/null || true; fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -17,31 +26,40 @@ exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "screenshots.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" LANG=en_US.UTF-8
 mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 
-shoot() {  # window id, file
-  xwd -id "$1" -silent | convert xwd:- "$2"
-  echo "wrote $2"
+# The window of that title, waiting for it at most 20 seconds.
+window() {
+  local id
+  id=$(timeout 20 xdotool search --sync --name "$1" | head -n 1) || true
+  [[ -n $id ]] || { echo "screenshots.sh: no window '$1' appeared" >&2; exit 1; }
+  echo "$id"
+}
+
+shoot() {  # xwd's arguments for what to take, file
+  xwd "${@:1:$#-1}" -silent >"$work/shot.xwd"
+  xwdtopnm -quiet "$work/shot.xwd" | pnmtopng -quiet >"${!#}"
+  echo "wrote ${!#}"
 }
 
 "$program" &
 pids+=($!)
-dialog=$(xdotool search --sync --name "^Lumarind Screensaver - Configuration$" | head -n 1)
+dialog=$(window "^Lumarind Screensaver - Configuration$")
 sleep 1.5  # the title's first colour change
-shoot "$dialog" docs/dialog.png
+shoot -id "$dialog" "$folder/dialog.png"
 
 xdotool mousemove --window "$dialog" 269 382 click 1  # "About"
-about=$(xdotool search --sync --name "^About$" | head -n 1)
+about=$(window "^About$")
 sleep 0.5
-shoot "$about" docs/about.png
+shoot -id "$about" "$folder/about.png"
 kill "${pids[-1]}"
 wait "${pids[-1]}" 2>/dev/null || true
 
 "$program" /S &
 pids+=($!)
 sleep 2.5  # the message is on its way across
-xwd -root -silent | convert xwd:- docs/saver.png
-echo "wrote docs/saver.png"
+shoot -root "$folder/saver.png"
