@@ -293,8 +293,8 @@ class SaveFailureTest : public IsolatedTest {
     EXPECT_TRUE(QFile::copy(QStringLiteral(SETTINGS_SAVE_BINARY), Program));
     ::chmod(QFile::encodeName(Program).constData(), 0755);
     const auto [uid, gid] = *user;
-    ::chown(QFile::encodeName(ConfigDir()).constData(), uid, gid);
-    ::chown(QFile::encodeName(SettingsPath()).constData(), uid, gid);
+    EXPECT_EQ(::chown(QFile::encodeName(ConfigDir()).constData(), uid, gid), 0);
+    EXPECT_EQ(::chown(QFile::encodeName(SettingsPath()).constData(), uid, gid), 0);
     return [uid, gid] {
       if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(99);
     };
