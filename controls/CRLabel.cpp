@@ -66,6 +66,7 @@ TRunString::~TRunString() {
 void TRunString::SetLabelStyle(TRLabelStyle value) {
   if (FLabelStyle == value) return;
   FLabelStyle = value;
+  FPictured = false;
   Invalidate();
 }
 
@@ -79,6 +80,7 @@ void TRunString::SetRText(const QString& value) {
   if (FRText == text) return;
   FRText = text;
   FMeasured = false;
+  FPictured = false;
   Invalidate();
 }
 
@@ -100,6 +102,7 @@ void TRunString::SetSpeed(std::int16_t value) {
 void TRunString::SetColor(TColor value) {
   if (FColor == value) return;
   FColor = value;
+  FPictured = false;
   Invalidate();
 }
 
@@ -113,6 +116,7 @@ void TRunString::SetStepToView(std::int16_t value) {
 
 void TRunString::FontChanged(QObject* /*Sender*/) {
   FMeasured = false;
+  FPictured = false;
   Invalidate();
 }
 
@@ -170,7 +174,38 @@ void TRunString::Paint() {
     default:  // rdStatic and any other value: centred
       break;
   }
-  DrawLabelText(surface, x, y, FRText);
+  // The text drawn where it stands is the same, pixel for pixel, as its picture drawn over the
+  // same background, shifted by whole pixels; the picture is copied instead.
+  const TBitmap& picture = TextPicture(surface);
+  surface.Draw(x - FTextOrigin.x(), y - FTextOrigin.y(), picture);
+}
+
+const TBitmap& TRunString::TextPicture(TCanvas& surface) {
+  const std::array<QRgb, 4> colors{
+      ColorToQColor(FColor).rgb(), ColorToQColor(FRFont->Color()).rgb(),
+      ColorToQColor(clBtnHighlight).rgb(), ColorToQColor(clBtnShadow).rgb()};
+  const qreal ratio = devicePixelRatioF();
+  if (FPictured && colors == FPictureColors && ratio == FPictureRatio) return *FPicture;
+  // Every layer's ink, the layers standing 0, Depth and 2 x Depth right of and below the box's
+  // corner, and the box itself.
+  const QRect ink = surface.TextInkBounds(FRText);
+  QRect area(0, 0, FTextBoxWidth, FTextBoxHeight);
+  for (int offset = 0; offset <= 2 * FDepth; offset += FDepth) {
+    area |= ink.translated(offset, offset);
+  }
+  FTextOrigin = -area.topLeft();
+  FPicture.emplace(ratio);
+  FPicture->SetWidth(area.width());
+  FPicture->SetHeight(area.height());
+  TCanvas& canvas = FPicture->Canvas();
+  canvas.Brush().Color = FColor;
+  canvas.Brush().Style = TBrushStyle::bsSolid;
+  canvas.FillRect(QRect(0, 0, area.width(), area.height()));
+  DrawLabelText(canvas, std::int16_t(FTextOrigin.x()), std::int16_t(FTextOrigin.y()), FRText);
+  FPictureColors = colors;
+  FPictureRatio = ratio;
+  FPictured = true;
+  return *FPicture;
 }
 
 void TRunString::MeasureText(TCanvas& surface) {

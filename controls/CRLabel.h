@@ -4,9 +4,13 @@
 // then stops and fires OnEnd. In design mode it never moves and shows the text at StepToView.
 #pragma once
 
+#include <QPoint>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <optional>
 
+#include "platform/Canvas.h"
 #include "platform/Color.h"
 #include "platform/Events.h"
 #include "platform/Font.h"
@@ -93,6 +97,10 @@ class TRunString : public TGraphicControl {
   void FontChanged(QObject* Sender);
   // Sets TextBoxWidth and TextBoxHeight from the width and height of RText in RFont.
   void MeasureText(TCanvas& surface);
+  // The text with its relief layers over the background, as DrawLabelText draws it with the text
+  // box's corner at FTextOrigin, in a picture kept until the text, the font, a colour or the
+  // style change.
+  const TBitmap& TextPicture(TCanvas& surface);
 
   TRLabelStyle FLabelStyle;
   TRDirection FDirection;
@@ -116,6 +124,13 @@ class TRunString : public TGraphicControl {
   bool FMeasured = false;
   int FMeasuredWidth = 0;
   int FMeasuredHeight = 0;
+  // The picture of the text, while FPictured says it is up to date, with the colours and the pixel
+  // ratio it was drawn in.
+  bool FPictured = false;
+  std::optional<TBitmap> FPicture;
+  QPoint FTextOrigin;
+  std::array<QRgb, 4> FPictureColors{};
+  qreal FPictureRatio = 0;
 };
 
 // The running label as stored forms use it: it adds nothing and publishes the settings.

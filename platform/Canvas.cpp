@@ -177,6 +177,11 @@ int TCanvas::TextWidth(const QString& text) { return Metrics().horizontalAdvance
 
 int TCanvas::TextHeight(const QString&) { return Metrics().height(); }
 
+QRect TCanvas::TextInkBounds(const QString& text) {
+  const QFontMetrics metrics = Metrics();
+  return metrics.boundingRect(text).translated(0, metrics.ascent()).adjusted(-1, -1, 1, 1);
+}
+
 int TCanvas::DrawText(const QString& text, QRect& rect, int flags) {
   const QFontMetrics metrics = Metrics();
   QList<int> underlined;

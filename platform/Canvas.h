@@ -58,6 +58,9 @@ class TCanvas {
   // unless the brush is clear.
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text);
+  // The pixels that TextOut(0, 0, text) may ink: the glyphs' bounds, and a pixel of antialiasing
+  // around them.
+  QRect TextInkBounds(const QString& text);
   // The height of the font's cell: ascent plus descent.
   int TextHeight(const QString& text);
 
