@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
+#include <vector>
 
 #include "Cursor.h"
 #include "ErrorReport.h"
@@ -77,7 +79,26 @@ void TApplication::Terminate() {
 }
 
 void TApplication::customEvent(QEvent* event) {
-  if (event->type() == QuitMessage && FLoop != nullptr) FLoop->exit(0);
+  if (event->type() != QuitMessage) return;
+  EndModalBoxes();
+  if (FLoop != nullptr) FLoop->exit(0);
+}
+
+void TApplication::EndModalBoxes() {
+  std::vector<QPointer<QDialog>> boxes;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QDialog*>(widget);
+    if (box != nullptr && box->isVisible() && box->isModal()) boxes.emplace_back(box);
+  }
+  // Each box's loop has been told to end; nested loops then return one after the other.
+  for (const QPointer<QDialog>& box : boxes) {
+    if (!box.isNull()) box->done(QDialog::Rejected);
+  }
+}
+
+int TApplication::ExecModal(QDialog& box) {
+  if (FTerminated) return QDialog::Rejected;
+  return box.exec();
 }
 
 void TApplication::DestroyForms() {
@@ -118,5 +139,5 @@ void TApplication::ShowException(const std::exception& error) {
   QString message = MessageOf(error);
   if (!message.endsWith(u'.')) message += u'.';
   QMessageBox box(QMessageBox::Critical, FTitle, message, QMessageBox::Ok);
-  box.exec();
+  ExecModal(box);
 }

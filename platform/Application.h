@@ -13,6 +13,7 @@
 #include "Messages.h"
 
 class MessageFilter;
+class QDialog;
 class QWidget;
 class TForm;
 
@@ -43,7 +44,8 @@ class TApplication : public QObject {
   // Shows the main form and takes messages until Terminate, then hides and destroys the forms, last
   // created first.
   void Run();
-  // Posts the quit message: what is queued before it is still processed, then the loop ends.
+  // Posts the quit message: what is queued before it is still processed, then the loop ends. The
+  // quit message ends the loops of open modal boxes as well, so that nothing holds the end up.
   void Terminate();
   bool Terminated() const { return FTerminated; }
   // Hides and destroys every form, last created first.
@@ -62,9 +64,14 @@ class TApplication : public QObject {
   // When another program owns input and the pointer (a screen-saver daemon that hands the program a
   // window to draw into), no input reaches the hook and the pointer is left as it is.
   void SetInputOwnedElsewhere(bool value);
-  // Whether forms stored visible show when created (they do, unless the program draws for a daemon).
+  // Whether forms stored visible show when created (they do, unless the program draws for a
+  // daemon).
   bool ShowStoredVisibleForms() const { return FShowStoredVisibleForms; }
   void SetShowStoredVisibleForms(bool value) { FShowStoredVisibleForms = value; }
+
+  // Runs a modal box and gives its result. Once the application is terminating, no box opens: the
+  // result is then QDialog::Rejected, as if the user had cancelled it.
+  int ExecModal(QDialog& box);
 
   // Reports an error that escaped a handler: OnException when assigned, else the error box.
   void HandleException(const std::exception& error);
@@ -80,6 +87,8 @@ class TApplication : public QObject {
     void** reference;
   };
   void AddForm(TForm* form, void** reference);
+  // Cancels every open modal box.
+  static void EndModalBoxes();
 
   QString FTitle = QStringLiteral("Lumarind");
   TForm* FMainForm = nullptr;

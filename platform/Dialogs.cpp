@@ -5,7 +5,16 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
+#include "Application.h"
 #include "FontSubstitution.h"
+
+namespace {
+
+int RunModal(QDialog& box) {
+  return Application != nullptr ? Application->ExecModal(box) : box.exec();
+}
+
+}  // namespace
 
 void MessageDlg(const QString& message, TMsgDlgType type) {
   struct Look {
@@ -20,7 +29,7 @@ void MessageDlg(const QString& message, TMsgDlgType type) {
   QMessageBox box(look.icon, QString::fromLatin1(look.caption), message, QMessageBox::NoButton,
                   QApplication::activeWindow());
   box.setDefaultButton(box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole));
-  box.exec();
+  RunModal(box);
 }
 
 TFontDialog::TFontDialog(QObject* owner) : QObject(owner), FFont(new TFont(this)) {
@@ -40,7 +49,7 @@ bool TFontDialog::Execute() {
   // The face the chooser shows for the name: its stand-in, or the nearest face when the name is
   // not installed.
   const QString shownFace = dialog.currentFont().family();
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (RunModal(dialog) != QDialog::Accepted) return false;
 
   const QFont chosen = dialog.selectedFont();
   // The face shown at the start keeps the old name, so that an unchanged choice stores the
@@ -63,7 +72,7 @@ TColorDialog::TColorDialog(QObject* owner) : QObject(owner) {}
 bool TColorDialog::Execute() {
   QColorDialog dialog(ColorToQColor(FColor), QApplication::activeWindow());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (RunModal(dialog) != QDialog::Accepted) return false;
   FColor = QColorToColor(dialog.selectedColor());
   return true;
 }

@@ -1,7 +1,10 @@
 // Configuration mode on a real X server: the dialog, Test and its warning, Cancel, OK and the About
-// box, driven by pointer and keys.
+// box, driven by pointer and keys; and termination signals in each of its states.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include "tests/e2e/XServer.h"
@@ -13,10 +16,11 @@ const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
 
 class ConfigModeTest : public IsolatedTest {
  protected:
-  void Start(const QByteArray& settings = {}) {
+  void Start(const QByteArray& settings = {}, const QString& configDir = {}) {
     ASSERT_TRUE(Server.Running());
     if (!settings.isEmpty()) WriteSettings("[Config]\n" + settings);
-    Program = std::make_unique<ProgramProcess>(Server, ConfigDir(), RuntimeDir(), QStringList{});
+    Program = std::make_unique<ProgramProcess>(
+        Server, configDir.isEmpty() ? ConfigDir() : configDir, RuntimeDir(), QStringList{});
     ASSERT_TRUE(Server.WaitFor([&] { return !Server.WindowRect(kDialog).isEmpty(); }))
         << Program->ErrorOutput().toStdString();
     Dialog = Server.WindowRect(kDialog);
@@ -28,6 +32,8 @@ class ConfigModeTest : public IsolatedTest {
     Server.Click(1);
   }
 
+  bool WindowShown(const QString& title) { return Server.MappedWindowTitles().contains(title); }
+
   bool SaverShown() {
     return CountPixels(Server.Screenshot(QRect(312, 336, 400, 96)), kClockBlue) > 500;
   }
@@ -37,7 +43,9 @@ class ConfigModeTest : public IsolatedTest {
   QRect Dialog;
 };
 
-// The command buttons' centres.
+// The centres of the clock's font and colour buttons and of the command buttons.
+constexpr QPoint kClockFont(66, 148);
+constexpr QPoint kClockColour(178, 148);
 constexpr QPoint kTest(54, 382);
 constexpr QPoint kCancel(158, 382);
 constexpr QPoint kAbout(269, 382);
@@ -113,5 +121,82 @@ TEST_F(ConfigModeTest, AboutShowsTheBoxItsCreditsTurnRedAndItsOkHidesIt) {
   ASSERT_TRUE(Server.WaitFor([&] { return Server.WindowRect(QStringLiteral("About")).isEmpty(); }));
   EXPECT_TRUE(Program->Running());
 }
+
+// Each state the program can be in when a launcher or a logout sends it a termination signal.
+class SignalInEveryStateTest;
+struct SignalCase {
+  const char* name;
+  int signal;
+  void (*enter)(SignalInEveryStateTest&);
+};
+
+class SignalInEveryStateTest : public ConfigModeTest,
+                               public ::testing::WithParamInterface<SignalCase> {
+ public:
+  using ConfigModeTest::Click;
+  using ConfigModeTest::Start;
+  void AwaitWindow(const char* title) {
+    ASSERT_TRUE(Server.WaitFor([&] { return WindowShown(QString::fromLatin1(title)); })) << title;
+  }
+  void AwaitSaver() {
+    ASSERT_TRUE(Server.WaitFor([&] { return SaverShown(); }));
+  }
+  // A settings folder beneath a plain file, where no save can succeed.
+  QString UnwritableConfigDir() const {
+    const QString blocker = QFileInfo(ConfigDir()).path() + QStringLiteral("/blocker");
+    QFile file(blocker);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return blocker + QStringLiteral("/config");
+  }
+};
+
+TEST_P(SignalInEveryStateTest, EndsWithExitCodeZero) {
+  GetParam().enter(*this);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Program->Running());
+  Program->Signal(GetParam().signal);
+  EXPECT_EQ(Program->WaitForExit(5000), 0) << Program->ErrorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SignalInEveryStateTest,
+                         ::testing::Values(SignalCase{"dialog", SIGTERM,
+                                                      [](SignalInEveryStateTest& t) { t.Start(); }},
+                                           SignalCase{"font chooser", SIGINT,
+                                                      [](SignalInEveryStateTest& t) {
+                                                        t.Start();
+                                                        t.Click(kClockFont);
+                                                        t.AwaitWindow("Select Font");
+                                                      }},
+                                           SignalCase{"colour chooser", SIGHUP,
+                                                      [](SignalInEveryStateTest& t) {
+                                                        t.Start();
+                                                        t.Click(kClockColour);
+                                                        t.AwaitWindow("Select Color");
+                                                      }},
+                                           SignalCase{"clash warning", SIGTERM,
+                                                      [](SignalInEveryStateTest& t) {
+                                                        t.Start("ClockPos=Bottom\nBanPos=1\n");
+                                                        t.Click(kTest);
+                                                        t.AwaitWindow("Warning");
+                                                      }},
+                                           SignalCase{"save error box", SIGINT,
+                                                      [](SignalInEveryStateTest& t) {
+                                                        t.Start({}, t.UnwritableConfigDir());
+                                                        t.Click(kOk);
+                                                        t.AwaitWindow("Lumarind");
+                                                      }},
+                                           SignalCase{"About box", SIGHUP,
+                                                      [](SignalInEveryStateTest& t) {
+                                                        t.Start();
+                                                        t.Click(kAbout);
+                                                        t.AwaitWindow("About");
+                                                      }},
+                                           SignalCase{"Test preview", SIGTERM,
+                                                      [](SignalInEveryStateTest& t) {
+                                                        t.Start();
+                                                        t.Click(kTest);
+                                                        t.AwaitSaver();
+                                                      }}),
+                         CaseName<SignalInEveryStateTest::ParamType>);
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Forms and their descriptions: the reader's order and errors, published fields and handlers, the
-// main form, closing, show and hide handlers, and the end of the run.
+// main form, closing, show and hide handlers, and the end of the run, modal boxes included.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTemporaryFile>
 #include <QTimer>
 
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/FormReader.h"
@@ -216,6 +219,54 @@ TEST_F(FormTest, RunEndsAfterTheQueuedMessagesOnceTerminated) {
                                "Main hide, visible=yes"}));
   EXPECT_EQ(main, nullptr);
 }
+
+// The modal boxes a handler can open.
+struct ModalCase {
+  const char* name;
+  void (*open)();
+};
+
+class TerminateModalTest : public ApplicationTest,
+                           public ::testing::WithParamInterface<ModalCase> {};
+
+// A launcher's SIGTERM terminates the application while a box is open; nothing may wait for a
+// person to close the box.
+TEST_P(TerminateModalTest, QuitEndsTheOpenBoxAndOpensNoOther) {
+  int forced = 0;
+  // Ends a box that the quit left open, so that the fault fails the test instead of hanging it.
+  QTimer watchdog;
+  watchdog.setInterval(3000);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++forced;
+      box->done(QDialog::Rejected);
+    }
+  });
+  watchdog.start();
+  bool openWhenTerminated = false;
+  QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] {
+      openWhenTerminated = QApplication::activeModalWidget() != nullptr;
+      App->Terminate();
+    });
+    GetParam().open();
+    GetParam().open();  // once terminating, no box opens
+  });
+  App->Run();
+  EXPECT_TRUE(openWhenTerminated);
+  EXPECT_EQ(forced, 0) << "boxes left open";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TerminateModalTest,
+    ::testing::Values(
+        ModalCase{"message", [] { MessageDlg(QStringLiteral("Clash"), TMsgDlgType::mtWarning); }},
+        ModalCase{"font chooser", [] { TFontDialog().Execute(); }},
+        ModalCase{"colour chooser", [] { TColorDialog().Execute(); }},
+        ModalCase{
+            "error box",
+            [] { Application->ShowException(Exception(QStringLiteral("Unable to write"))); }}),
+    CaseName<TerminateModalTest::ParamType>);
 
 }  // namespace
 
