@@ -1,9 +1,21 @@
-// The program comes up on a real X server and goes away cleanly.
+// The harness itself: the program comes up on a real X server and goes away cleanly, a signal
+// never strays to the tests' own process group, and windows that vanish while the harness looks
+// at them do not end the test program.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <atomic>
 
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
+
+// After the X11 headers' macros can no longer clash with Qt's.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -19,6 +31,50 @@ TEST_F(HarnessTest, DialogAppearsAndSigtermEndsItWithZero) {
   })) << program.ErrorOutput().toStdString();
   program.Signal(SIGTERM);
   EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+std::atomic<int> gStraySignals{0};
+
+TEST_F(HarnessTest, SignalToAnEndedProgramFailsTheTestAndReachesNoOne) {
+  XServer server;
+  ProgramProcess program(server, ConfigDir(), RuntimeDir(), {QStringLiteral("--version")});
+  ASSERT_EQ(program.WaitForExit(), 0);
+  // A signal whose default is to be ignored, so that a stray one harms no process of the group.
+  struct sigaction count {};
+  struct sigaction old {};
+  count.sa_handler = [](int) { ++gStraySignals; };
+  sigemptyset(&count.sa_mask);
+  ASSERT_EQ(::sigaction(SIGWINCH, &count, &old), 0);
+  EXPECT_NONFATAL_FAILURE(program.Signal(SIGWINCH), "no process to send signal");
+  ::sigaction(SIGWINCH, &old, nullptr);
+  EXPECT_EQ(gStraySignals.load(), 0);
+}
+
+TEST_F(HarnessTest, WindowsVanishingWhileListedEndNothing) {
+  XServer server;
+  ASSERT_TRUE(server.Running());
+  // Another client keeps many windows mapped and replaces the oldest as fast as it can, as a
+  // program's boxes come and go: a window listed a moment ago is often gone when asked about.
+  const pid_t churn = ::fork();
+  ASSERT_GE(churn, 0);
+  if (churn == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the test program, whatever ends that
+    Display* display = XOpenDisplay(server.DisplayName().toLatin1().constData());
+    if (display == nullptr) ::_exit(1);
+    Window windows[64] = {};
+    for (unsigned long i = 0;; ++i) {
+      Window& slot = windows[i % 64];
+      if (slot != 0) XDestroyWindow(display, slot);
+      slot = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+      XMapWindow(display, slot);
+      XSync(display, False);
+    }
+  }
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 1500) server.MappedWindowTitles();
+  ::kill(churn, SIGKILL);
+  ::waitpid(churn, nullptr, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ class SaverModeTest : public IsolatedTest {
     IsolatedTest::SetUp();
     ASSERT_TRUE(Server.Running());
     Server.MovePointer(QPoint(500, 400));
+    BeforeStart();
     Saver = std::make_unique<ProgramProcess>(Server, ConfigDir(), RuntimeDir(),
                                              QStringList{QStringLiteral("/S")});
     // The saver is up once its clock and its message show.
@@ -24,6 +25,9 @@ class SaverModeTest : public IsolatedTest {
              CountPixels(shot, QRect(0, 726, 1024, 42), kMessageCyan) > 20;
     })) << Saver->ErrorOutput().toStdString();
   }
+
+  // What the user does before the saver starts.
+  virtual void BeforeStart() {}
 
   // The saver is still running after the X server has had time to deliver what was sent.
   bool StillRunningAfterAWhile() {
@@ -72,7 +76,14 @@ TEST_P(SaverEndTest, EndsWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Ways, SaverEndTest, ::testing::ValuesIn(kSaverEndings),
                          CaseName<SaverEndTest::ParamType>);
 
-TEST_F(SaverModeTest, ButtonReleaseAloneDoesNotEndIt) {
+// The button goes down before the saver is up, so that its release, while the saver runs, is a
+// real event: the server sends none for a button that is not down.
+class SaverHeldButtonTest : public SaverModeTest {
+ protected:
+  void BeforeStart() override { Server.PressButton(1); }
+};
+
+TEST_F(SaverHeldButtonTest, ButtonReleaseAloneDoesNotEndIt) {
   Server.ReleaseButton(1);
   EXPECT_TRUE(StillRunningAfterAWhile());
 }

@@ -1,5 +1,7 @@
 #include "XServer.h"
 
+#include "tests/support/Fixtures.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -270,6 +272,11 @@ unsigned long XServer::CreateWindow(const QRect& geometry, const QString& title)
   return window;
 }
 
+void XServer::DestroyWindow(unsigned long window) {
+  XDestroyWindow(FDisplay, window);
+  XSync(FDisplay, False);
+}
+
 bool XServer::PointerBlank() {
   XFixesCursorImage* cursor = XFixesGetCursorImage(FDisplay);
   if (cursor == nullptr) return false;
@@ -414,6 +421,12 @@ int ProgramProcess::WaitForExit(int milliseconds) {
   return FProcess->exitStatus() == QProcess::NormalExit ? FProcess->exitCode() : -1;
 }
 
-void ProgramProcess::Signal(int signal) { ::kill(pid_t(FProcess->processId()), signal); }
+int ProgramProcess::WaitForEndingSignal(int milliseconds) {
+  if (!FProcess->waitForFinished(milliseconds)) return 0;
+  // For a process ended by a signal, QProcess reports the signal as its exit code.
+  return FProcess->exitStatus() == QProcess::CrashExit ? FProcess->exitCode() : 0;
+}
+
+void ProgramProcess::Signal(int signal) { SignalProcess(FProcess->processId(), signal); }
 
 QByteArray ProgramProcess::ErrorOutput() { return FProcess->readAllStandardError(); }

@@ -68,6 +68,7 @@ class XServer : public Desktop {
   QRect WindowRect(const QString& title);
   // A plain window of another client, mapped at the given place; its id.
   unsigned long CreateWindow(const QRect& geometry, const QString& title = {});
+  void DestroyWindow(unsigned long window);
   // An area of the screen's memory itself, as the virtual server keeps it in a file: what a monitor
   // would show, whatever any client's view of the windows. A null image on the dummy Xorg server.
   QImage ScreenMemory(const QRect& area);
@@ -98,6 +99,8 @@ class ProgramProcess {
   bool Running();
   // Waits for the program to end; its exit code, or -1 when it did not end or crashed.
   int WaitForExit(int milliseconds = 10000);
+  // Waits for the program to end; the signal that ended it, or 0 when it did not end by a signal.
+  int WaitForEndingSignal(int milliseconds = 10000);
   void Signal(int signal);
   QByteArray ErrorOutput();
 

@@ -1,9 +1,19 @@
 #include "Fixtures.h"
 
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 
 #include "platform/Exceptions.h"
+
+void SignalProcess(qint64 pid, int signal) {
+  if (pid <= 0) {
+    ADD_FAILURE() << "no process to send signal " << signal << " to: it has ended";
+    return;
+  }
+  ::kill(pid_t(pid), signal);
+}
 
 void IsolatedTest::SetUp() {
   ASSERT_TRUE(FRoot.isValid());

@@ -36,6 +36,11 @@ std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
   return std::to_string(info.index) + (name.empty() ? "" : "_" + name);
 }
 
+// Sends the signal to the process. An id of 0 or less, which is what a process that has ended
+// reports, would signal a whole process group, the test's own among them: it is refused, and the
+// test fails, for the program has ended before the test meant it to.
+void SignalProcess(qint64 pid, int signal);
+
 class IsolatedTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -372,7 +372,7 @@ TEST_F(IniFileTest, KilledSavesNeverLeaveAHalfWrittenFile) {
     ASSERT_TRUE(writer.waitForReadyRead(10000));
     // A different moment in the stream of writes each attempt.
     writer.waitForFinished(attempt * 3);
-    ::kill(pid_t(writer.processId()), SIGKILL);
+    SignalProcess(writer.processId(), SIGKILL);
     writer.waitForFinished();
 
     const ProfileDocument document = ProfileDocument::Parse(ReadSettings());
