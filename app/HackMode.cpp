@@ -6,21 +6,43 @@
 #include "app/Startup.h"
 #include "forms/Scrn.h"
 #include "platform/Application.h"
+#include "platform/Display.h"
 #include "platform/ForeignWindow.h"
 #include "platform/Screen.h"
+
+namespace {
+
+// The value of an ASCII digit in the base, or -1.
+int DigitValue(QChar c, int base) {
+  const char16_t code = c.unicode();
+  int value = -1;
+  if (code >= u'0' && code <= u'9') {
+    value = code - u'0';
+  } else if (code >= u'a' && code <= u'f') {
+    value = code - u'a' + 10;
+  } else if (code >= u'A' && code <= u'F') {
+    value = code - u'A' + 10;
+  }
+  return value < base ? value : -1;
+}
+
+}  // namespace
 
 std::optional<unsigned long> ParseWindowId(const QString& text) {
   const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
   const QString digits = hex ? text.mid(2) : text;
-  const QLatin1String allowed(hex ? "0123456789abcdefABCDEF" : "0123456789");
-  if (digits.isEmpty() || digits.size() > 16) return std::nullopt;
+  const int base = hex ? 16 : 10;
+  if (digits.isEmpty()) return std::nullopt;
+  // X window ids are 32-bit; a wider number would be cut to one that names another window.
+  constexpr quint64 kLargest = 0xFFFFFFFFu;
+  quint64 id = 0;
   for (const QChar c : digits) {
-    if (!allowed.contains(c)) return std::nullopt;
+    const int digit = DigitValue(c, base);
+    if (digit < 0) return std::nullopt;
+    id = id * base + quint64(digit);
+    if (id > kLargest) return std::nullopt;
   }
-  bool ok = false;
-  const unsigned long id = digits.toULong(&ok, hex ? 16 : 10);
-  if (!ok) return std::nullopt;
-  return id;
+  return static_cast<unsigned long>(id);
 }
 
 std::optional<HackRequest> ParseHackArguments(const QStringList& arguments, QString& error) {
@@ -31,7 +53,8 @@ std::optional<HackRequest> ParseHackArguments(const QStringList& arguments, QStr
     const QString named = qEnvironmentVariable("XSCREENSAVER_WINDOW").trimmed();
     if (named.isEmpty()) return request;
     request.window = ParseWindowId(named);
-    if (!request.window) error = QStringLiteral("XSCREENSAVER_WINDOW is not a window id: %1").arg(named);
+    if (!request.window)
+      error = QStringLiteral("XSCREENSAVER_WINDOW is not a window id: %1").arg(named);
     return request;
   }
   if (first == u"--window-id" || first == u"-window-id") {
@@ -47,11 +70,17 @@ std::optional<HackRequest> ParseHackArguments(const QStringList& arguments, QStr
 }
 
 int RunAsHack(const HackRequest& request) {
-  const std::optional<unsigned long> window = request.window ? request.window : RootWindowId();
-  const std::optional<QRect> geometry = window ? ForeignWindowGeometry(*window) : std::nullopt;
+  const std::optional<unsigned long> root = RootWindowId();
+  if (!root) {
+    std::fprintf(stderr,
+                 "vantrel: cannot open display: drawing into a window needs X11, not \"%s\"\n",
+                 qPrintable(PlatformName()));
+    return 1;
+  }
+  const unsigned long window = request.window.value_or(*root);
+  const std::optional<QRect> geometry = ForeignWindowGeometry(window);
   if (!geometry) {
-    std::fprintf(stderr, "vantrel: there is no window %s to draw into\n",
-                 window ? qPrintable(QStringLiteral("0x%1").arg(*window, 0, 16)) : "(no X display)");
+    std::fprintf(stderr, "vantrel: there is no window 0x%lx to draw into\n", window);
     return 2;
   }
   // The window is the saver's screen; the daemon owns input and the pointer, and no dialog shows.
@@ -59,7 +88,9 @@ int RunAsHack(const HackRequest& request) {
   Application->SetInputOwnedElsewhere(true);
   Application->SetShowStoredVisibleForms(false);
   CreateForms(Mode::Saver);
-  ScrnFrm->EmbedInto(*window);
+  ScrnFrm->EmbedInto(window);
+  // The daemon destroys its window when it is done with it, or a preview closes: the run is over.
+  OnForeignWindowDestroyed(window, Application, [] { Application->Terminate(); });
   Application->Run();
   return 0;
 }

@@ -12,11 +12,13 @@ struct HackRequest {
   std::optional<unsigned long> window;
 };
 
-// Nothing when the arguments do not ask for this mode. When they ask for it wrongly, error says why.
+// Nothing when the arguments do not ask for this mode. When they ask for it wrongly, error says
+// why.
 std::optional<HackRequest> ParseHackArguments(const QStringList& arguments, QString& error);
 
-// A window id in decimal or, after "0x", in hexadecimal.
+// A window id of at most 32 bits, in decimal or, after "0x", in hexadecimal.
 std::optional<unsigned long> ParseWindowId(const QString& text);
 
-// Runs the saver screen in the window until the daemon stops it; the exit code.
+// Runs the saver screen in the window until the daemon stops it or destroys the window; the exit
+// code.
 int RunAsHack(const HackRequest& request);

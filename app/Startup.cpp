@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "app/HackMode.h"
+#include "app/Usage.h"
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
 #include "forms/Scrn.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
+#include "platform/Display.h"
 #include "platform/InstanceLock.h"
 #include "platform/Signals.h"
 
@@ -37,6 +39,10 @@ int RunProgram(int argc, char** argv) {
   CatchTerminationSignals();
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (const std::optional<QString> text = InformationRequested(arguments)) {
+    std::fputs(qPrintable(*text), stdout);
+    return 0;
+  }
   QString error;
   const std::optional<HackRequest> hack = ParseHackArguments(arguments, error);
   if (!error.isEmpty()) {
@@ -52,22 +58,38 @@ int RunProgram(int argc, char** argv) {
     if (lock->PreviousInstance()) return 0;
   }
 
+  const QString problem = DisplayProblem();
+  if (!problem.isEmpty()) {
+    std::fprintf(stderr, "vantrel: cannot open display: %s\n", qPrintable(problem));
+    return 1;
+  }
   // The saver needs X11's stacking, pointer and activation rules; on a Wayland session it runs
   // through XWayland unless the platform is chosen explicitly.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication qtApplication(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("vantrel"));
-  TApplication application;
-  OnTerminationSignal(&application, [] {
-    if (Application->MainForm() != nullptr) {
-      Application->MainForm()->Close();
-    } else {
-      Application->Terminate();
-    }
-  });
 
-  if (hack) return RunAsHack(*hack);
-  CreateForms(ChooseMode(QApplication::arguments().mid(1)));
-  Application->Run();
-  return 0;
+  int endingSignal = 0;
+  int exitCode = 0;
+  {
+    QApplication qtApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vantrel"));
+    TApplication application;
+    OnTerminationSignal(&application, [&endingSignal](int signal) {
+      if (endingSignal == 0) endingSignal = signal;
+      if (Application->MainForm() != nullptr) {
+        Application->MainForm()->Close();
+      } else {
+        Application->Terminate();
+      }
+    });
+    if (hack) {
+      exitCode = RunAsHack(*hack);
+    } else {
+      CreateForms(ChooseMode(QApplication::arguments().mid(1)));
+      Application->Run();
+    }
+  }
+  // A daemon judges its hacks by how they end: one it stopped ends by that signal, after the
+  // clean-up above.
+  if (hack && endingSignal != 0) RaiseWithDefaultAction(endingSignal);
+  return exitCode;
 }

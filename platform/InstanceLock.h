@@ -16,11 +16,19 @@ class InstanceLock {
   // True when another process of this user holds the lock: the old system's non-zero
   // previous-instance handle.
   bool PreviousInstance() const { return FPrevious; }
+  // The file whose lock was tried; empty when no file could be used.
+  const QString& Path() const { return FPath; }
 
-  // $XDG_RUNTIME_DIR/<program>.lock, else <temporary folder>/<program>-<user id>.lock.
-  static QString LockPath(const QString& program);
+  // $XDG_RUNTIME_DIR/<program>.lock; empty when the variable is not set.
+  static QString RuntimeLockPath(const QString& program);
+  // <temporary folder>/<program>-<user id>.lock: the lock when the runtime folder cannot hold it.
+  static QString TemporaryLockPath(const QString& program);
 
  private:
+  // Opens the file for locking: a regular file of this user, reached without following a link.
+  bool Open(const QString& path);
+
   int FDescriptor = -1;
   bool FPrevious = false;
+  QString FPath;
 };

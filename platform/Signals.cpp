@@ -11,8 +11,8 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 
-void WriteSignal(int) {
-  const char byte = 1;
+void WriteSignal(int signal) {
+  const char byte = char(signal);
   // Only async-signal-safe calls here; a full pipe already holds a wake-up.
   [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
 }
@@ -30,14 +30,31 @@ void CatchTerminationSignals() {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-void OnTerminationSignal(QObject* owner, std::function<void()> handler) {
+void OnTerminationSignal(QObject* owner, std::function<void(int signal)> handler) {
   CatchTerminationSignals();
   if (gSignalPipe[0] < 0) return;
   auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, owner);
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [handler = std::move(handler)] {
     char bytes[16];
-    while (::read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+    ssize_t got = 0;
+    int first = 0;
+    while ((got = ::read(gSignalPipe[0], bytes, sizeof bytes)) > 0) {
+      if (first == 0) first = bytes[0];
     }
-    handler();
+    if (first != 0) handler(first);
   });
+}
+
+void RaiseWithDefaultAction(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  // Only a signal whose default action is to go on returns here.
+  ::_exit(128 + signal);
 }

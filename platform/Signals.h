@@ -9,6 +9,10 @@ class QObject;
 // Catches the signals from now on; one that arrives before a handler is installed waits for it.
 void CatchTerminationSignals();
 
-// Runs the handler from the event loop when a caught signal has arrived, for as long as the owner
-// lives.
-void OnTerminationSignal(QObject* owner, std::function<void()> handler);
+// Runs the handler from the event loop, with the signal's number, when a caught signal has
+// arrived, for as long as the owner lives.
+void OnTerminationSignal(QObject* owner, std::function<void(int signal)> handler);
+
+// Ends the process by the signal with its default action, so that the parent sees a process
+// stopped by that signal.
+[[noreturn]] void RaiseWithDefaultAction(int signal);

@@ -125,15 +125,15 @@ covers_screen() {
 }
 
 # The saver mode and the command xscreensaver runs from the installed description; whether each
-# holds the one-copy lock.
+# holds the one-copy lock, and its exit status on SIGTERM (a hack ends by the signal: 128 + 15).
 xml=$work/root/usr/share/xscreensaver/config/vantrel.xml
 hack="$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")"
 cases=(
-  "saver|/S|held"
-  "xscreensaver|$hack|free"
+  "saver|/S|held|0"
+  "xscreensaver|$hack|free|143"
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r label argument expect_lock <<<"$case"
+  IFS='|' read -r label argument expect_lock expect_status <<<"$case"
   rm -f "$lock"
   # In a session of its own, so that whatever it leaves behind can be ended with it.
   setsid env -u QT_QPA_PLATFORM -u XSCREENSAVER_WINDOW DISPLAY="$display" HOME="$work/home" \
@@ -168,7 +168,8 @@ for case in "${cases[@]}"; do
   status=0
   wait "$program_pid" || status=$?
   program_pid=
-  ((ended == 0 || status == 0)) || fail "$label (vantrel $argument): exit status $status on SIGTERM"
+  ((ended == 0 || status == expect_status)) ||
+    fail "$label (vantrel $argument): exit status $status on SIGTERM, expected $expect_status"
 done
 
 ((failures == 0)) || exit 1

@@ -52,11 +52,53 @@ TEST_F(HackModeTest, DrawsIntoTheWindowIgnoresInputAndEndsOnSigterm) {
   EXPECT_TRUE(second.Running());
   EXPECT_FALSE(Server.PointerBlank()) << "the pointer is the daemon's";
 
+  // A daemon expects its hacks to end by the signal it sent, after their clean-up.
   first.Signal(SIGTERM);
   second.Signal(SIGTERM);
-  EXPECT_EQ(first.WaitForExit(), 0);
-  EXPECT_EQ(second.WaitForExit(), 0);
+  EXPECT_EQ(first.WaitForEndingSignal(), SIGTERM) << first.ErrorOutput().toStdString();
+  EXPECT_EQ(second.WaitForEndingSignal(), SIGTERM);
 }
+
+TEST_F(HackModeTest, EndsByEachTerminationSignal) {
+  const QRect area(0, 0, 320, 240);
+  const unsigned long window = Server.CreateWindow(area);
+  for (const int signal : {SIGINT, SIGHUP}) {
+    ProgramProcess program(Server, ConfigDir(), RuntimeDir(),
+                           {QStringLiteral("--window-id"), QString::number(window)});
+    ASSERT_TRUE(Server.WaitFor([&] { return SaverDrawnIn(Server, area); }));
+    program.Signal(signal);
+    EXPECT_EQ(program.WaitForEndingSignal(), signal);
+  }
+}
+
+// The daemon destroys its window when it is done, and a preview's window goes when the preview
+// closes: the program must not live on, idle, drawing nowhere.
+struct GoneCase {
+  const char* name;
+  bool root;  // --root with XSCREENSAVER_WINDOW, else --window-id
+};
+
+class WindowGoneTest : public HackModeTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(WindowGoneTest, EndsWithExitCodeZero) {
+  const QRect area(100, 50, 320, 240);
+  const unsigned long window = Server.CreateWindow(area);
+  const QString id = QStringLiteral("0x%1").arg(window, 0, 16);
+  QProcessEnvironment extra;
+  if (GetParam().root) extra.insert(QStringLiteral("XSCREENSAVER_WINDOW"), id);
+  ProgramProcess program(Server, ConfigDir(), RuntimeDir(),
+                         GetParam().root ? QStringList{QStringLiteral("--root")}
+                                         : QStringList{QStringLiteral("--window-id"), id},
+                         extra);
+  ASSERT_TRUE(Server.WaitFor([&] { return SaverDrawnIn(Server, area); }))
+      << program.ErrorOutput().toStdString();
+  Server.DestroyWindow(window);
+  EXPECT_EQ(program.WaitForExit(5000), 0) << program.ErrorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WindowGoneTest,
+                         ::testing::Values(GoneCase{"window id", false}, GoneCase{"root", true}),
+                         CaseName<WindowGoneTest::ParamType>);
 
 struct BadCase {
   const char* name;
@@ -89,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bad hexadecimal", {"-window-id", "0xZZ"}, nullptr, "not a window id: 0xZZ"},
         BadCase{"no value", {"--window-id"}, nullptr, "--window-id needs a window id"},
         BadCase{"no such window", {"--window-id", "0x7fffff0"}, nullptr, "no window 0x7fffff0"},
+        // Cut to 32 bits it would name the window 0x400003, which may well exist.
+        BadCase{"wider than 32 bits",
+                {"--window-id", "0x100400003"},
+                nullptr,
+                "not a window id: 0x100400003"},
         BadCase{"bad daemon window", {"--root"}, "0xno", "XSCREENSAVER_WINDOW is not a window id"},
         BadCase{"daemon window gone", {"-root"}, "12345", "no window 0x3039"}),
     CaseName<HackErrorTest::ParamType>);

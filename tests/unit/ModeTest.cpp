@@ -1,6 +1,7 @@
 // Start-up: the mode chosen from the command line and the forms created for it.
 #include <gtest/gtest.h>
 
+#include "app/HackMode.h"
 #include "app/Startup.h"
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
@@ -48,6 +49,31 @@ TEST(CommandLineTest, SplitsAtControlCharactersAndBlanks) {
   EXPECT_EQ(line.ParamStr(6), QString());
   EXPECT_EQ(UpperCase(QStringLiteral("/s\xC3\xA4z")), QStringLiteral("/S\xC3\xA4Z"));
 }
+
+struct WindowIdCase {
+  const char* text;
+  std::optional<unsigned long> id;  // nothing: refused
+};
+
+class WindowIdTest : public ::testing::TestWithParam<WindowIdCase> {};
+
+TEST_P(WindowIdTest, DecimalOrHexadecimalOfAtMost32Bits) {
+  EXPECT_EQ(ParseWindowId(QString::fromUtf8(GetParam().text)), GetParam().id) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowIdTest,
+    ::testing::Values(
+        WindowIdCase{"0x1f", 0x1f}, WindowIdCase{"0X1F", 0x1f}, WindowIdCase{"0x1F", 0x1f},
+        WindowIdCase{"123", 123}, WindowIdCase{"0", 0}, WindowIdCase{"0xffffffff", 0xffffffffUL},
+        WindowIdCase{"4294967295", 0xffffffffUL}, WindowIdCase{"0x000000000000000001f", 0x1f},
+        WindowIdCase{"0x", std::nullopt}, WindowIdCase{"", std::nullopt},
+        WindowIdCase{"1f", std::nullopt}, WindowIdCase{"0x1g", std::nullopt},
+        WindowIdCase{"0x10000000000000000", std::nullopt},
+        WindowIdCase{"0x100400003", std::nullopt}, WindowIdCase{"4294967296", std::nullopt},
+        WindowIdCase{"99999999999999999999999", std::nullopt}, WindowIdCase{"-5", std::nullopt},
+        WindowIdCase{"+5", std::nullopt}, WindowIdCase{" 5", std::nullopt},
+        WindowIdCase{"0x-5", std::nullopt}, WindowIdCase{"\xd9\xa3", std::nullopt}));
 
 class FormCreationTest : public ApplicationTest {};
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "platform/InstanceLock.h"
 #include "tests/support/Fixtures.h"
@@ -52,20 +54,120 @@ class ProgramTest : public IsolatedTest {
     ASSERT_TRUE(LockHeld());
   }
 
+  // Runs the program to its end without any display (no X server, no Wayland compositor) but
+  // those of the extra variables.
+  std::unique_ptr<QProcess> RunWithoutDisplay(const QStringList& arguments,
+                                              const QProcessEnvironment& extra = {}) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(VANTREL_BINARY), arguments);
+    EXPECT_TRUE(process->waitForStarted());
+    EXPECT_TRUE(process->waitForFinished(10000));
+    return process;
+  }
+
   static int EndWith(QProcess& process, int signal) {
-    ::kill(pid_t(process.processId()), signal);
+    SignalProcess(process.processId(), signal);
     EXPECT_TRUE(process.waitForFinished(10000));
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -process.exitCode();
   }
 };
 
 TEST_F(ProgramTest, LockLivesInTheRuntimeFolder) {
-  EXPECT_EQ(InstanceLock::LockPath(QStringLiteral("vantrel")),
-            RuntimeDir() + QStringLiteral("/vantrel.lock"));
-  qunsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(InstanceLock::LockPath(QStringLiteral("vantrel")),
-            QDir::tempPath() + QStringLiteral("/vantrel-%1.lock").arg(::getuid()));
+  const InstanceLock lock(QStringLiteral("vantrel"));
+  EXPECT_EQ(lock.Path(), RuntimeDir() + QStringLiteral("/vantrel.lock"));
+  EXPECT_FALSE(lock.PreviousInstance());
+  EXPECT_TRUE(InstanceLock(QStringLiteral("vantrel")).PreviousInstance());
 }
+
+// A runtime folder that cannot hold the lock; the temporary folder's lock serves instead.
+struct UnusableRuntimeCase {
+  const char* name;
+  // Makes the folder unusable; false when this system does not allow it (the case is skipped).
+  bool (*spoil)(const QString& runtime);
+  bool mounts = false;  // a file system is mounted on the folder, to be unmounted afterwards
+};
+
+class UnusableRuntimeTest : public ProgramTest,
+                            public ::testing::WithParamInterface<UnusableRuntimeCase> {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    // A private temporary folder: the machine's own may hold the lock of a real copy.
+    ASSERT_TRUE(FTemporary.isValid());
+    FOldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", FTemporary.path().toLocal8Bit());
+  }
+  void TearDown() override {
+    if (FMounted) QProcess::execute(QStringLiteral("umount"), {Spoilt()});
+    qputenv("TMPDIR", FOldTemporary);
+    ProgramTest::TearDown();
+  }
+  QString Spoilt() const { return RuntimeDir() + QStringLiteral("/spoilt"); }
+
+  QTemporaryDir FTemporary;
+  QByteArray FOldTemporary;
+  bool FMounted = false;
+};
+
+TEST_P(UnusableRuntimeTest, SecondCopyStillSeesTheFirst) {
+  const QString runtime = Spoilt();
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  if (!GetParam().spoil(runtime)) GTEST_SKIP() << "cannot set up this case here";
+  FMounted = GetParam().mounts;
+  qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+
+  const InstanceLock first(QStringLiteral("vantrel"));
+  EXPECT_EQ(first.Path(), InstanceLock::TemporaryLockPath(QStringLiteral("vantrel")));
+  EXPECT_FALSE(first.PreviousInstance());
+  EXPECT_TRUE(InstanceLock(QStringLiteral("vantrel")).PreviousInstance());
+}
+
+bool MakeFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableRuntimeTest,
+    ::testing::Values(
+        UnusableRuntimeCase{
+            "missing", [](const QString& runtime) { return QDir(runtime).removeRecursively(); }},
+        UnusableRuntimeCase{"a file, not a folder",
+                            [](const QString& runtime) {
+                              return QDir(runtime).removeRecursively() && MakeFile(runtime);
+                            }},
+        UnusableRuntimeCase{"read only",
+                            [](const QString& runtime) {
+                              return QProcess::execute(
+                                         QStringLiteral("mount"),
+                                         {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                          QStringLiteral("-o"), QStringLiteral("ro,size=64k"),
+                                          QStringLiteral("tmpfs"), runtime}) == 0;
+                            },
+                            true},
+        UnusableRuntimeCase{"lock file is a link",
+                            [](const QString& runtime) {
+                              return MakeFile(runtime + QStringLiteral("/target")) &&
+                                     QFile::link(runtime + QStringLiteral("/target"),
+                                                 runtime + QStringLiteral("/vantrel.lock"));
+                            }},
+        UnusableRuntimeCase{"lock file is another user's",
+                            [](const QString& runtime) {
+                              const QByteArray lock =
+                                  QFile::encodeName(runtime + QStringLiteral("/vantrel.lock"));
+                              // Only root can give a file away.
+                              return MakeFile(QFile::decodeName(lock)) &&
+                                     ::chown(lock.constData(), 65534, 65534) == 0;
+                            }}),
+    CaseName<UnusableRuntimeTest::ParamType>);
 
 TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTouchesNothing) {
   auto first = Start({QStringLiteral("/S")});
@@ -85,12 +187,92 @@ TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTouchesNothing) {
 TEST_F(ProgramTest, KilledInstanceDoesNotBlockTheNext) {
   auto first = Start({});
   WaitUntilRunning(*first);
-  ::kill(pid_t(first->processId()), SIGKILL);
+  SignalProcess(first->processId(), SIGKILL);
   ASSERT_TRUE(first->waitForFinished(10000));
   auto next = Start({});
   WaitUntilRunning(*next);
   EXPECT_EQ(EndWith(*next, SIGTERM), 0);
 }
+
+struct InformationCase {
+  const char* name;
+  QStringList arguments;
+  const char* pattern;  // what standard output must match, whole
+};
+
+class InformationTest : public ProgramTest,
+                        public ::testing::WithParamInterface<InformationCase> {};
+
+TEST_P(InformationTest, PrintedWithoutADisplayAndExitCodeZero) {
+  auto program = RunWithoutDisplay(GetParam().arguments);
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
+  EXPECT_EQ(program->readAllStandardError(), QByteArray());
+  const QString output = QString::fromLocal8Bit(program->readAllStandardOutput());
+  EXPECT_TRUE(QRegularExpression(
+                  QRegularExpression::anchoredPattern(QString::fromLatin1(GetParam().pattern)),
+                  QRegularExpression::DotMatchesEverythingOption)
+                  .match(output)
+                  .hasMatch())
+      << output.toStdString();
+  EXPECT_FALSE(LockHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InformationTest,
+    ::testing::Values(
+        InformationCase{"version", {"--version"}, "vantrel \\(Lumarind\\) \\d+\\.\\d+\\.\\d+\n"},
+        InformationCase{"help",
+                        {"--help", "/S"},
+                        "Usage: vantrel .*/S.*--root.*--window-id ID.*halvex\\.INI.*"
+                        "Exit status:.*0 .*1 .*no display.*2 .*window id.*\n"}),
+    CaseName<InformationTest::ParamType>);
+
+// Without a display every mode says so in one line and ends with exit code 1, where the toolkit
+// would abort.
+struct NoDisplayCase {
+  const char* name;
+  QStringList arguments;
+  QStringList variables;  // NAME=value pairs set for the run
+  const char* reason;
+};
+
+class NoDisplayTest : public ProgramTest, public ::testing::WithParamInterface<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, OneLineAndExitCodeOne) {
+  const NoDisplayCase& c = GetParam();
+  QProcessEnvironment extra;
+  for (const QString& variable : c.variables)
+    extra.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+  auto program = RunWithoutDisplay(c.arguments, extra);
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 1);
+  const QByteArray errors = program->readAllStandardError();
+  EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+  EXPECT_TRUE(errors.startsWith("vantrel: cannot open display: ")) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(c.reason)) << errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplayTest,
+    ::testing::Values(
+        NoDisplayCase{"dialog", {}, {}, "DISPLAY is not set, nor WAYLAND_DISPLAY"},
+        NoDisplayCase{"saver", {"/S"}, {}, "DISPLAY is not set"},
+        NoDisplayCase{"root", {"--root"}, {}, "DISPLAY is not set"},
+        NoDisplayCase{"window id", {"-window-id", "0x1f"}, {}, "DISPLAY is not set"},
+        NoDisplayCase{"xcb chosen", {"/s"}, {"QT_QPA_PLATFORM=xcb"}, "DISPLAY is not set"},
+        NoDisplayCase{"Wayland without XWayland",
+                      {},
+                      {"WAYLAND_DISPLAY=wayland-9"},
+                      "the Wayland display wayland-9 needs XWayland"},
+        // A display number no test server takes: they count up from 0.
+        NoDisplayCase{
+            "no server there", {"/S"}, {"DISPLAY=:64999"}, "no X server answers at :64999"},
+        NoDisplayCase{"drawing without X11",
+                      {"--root"},
+                      {"QT_QPA_PLATFORM=offscreen"},
+                      "needs X11, not \"offscreen\""}),
+    CaseName<NoDisplayTest::ParamType>);
 
 TEST_F(ProgramTest, TerminationSignalsEndWithExitCodeZero) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
