@@ -23,8 +23,19 @@ Mode ChooseMode(const QStringList& arguments) {
   return Mode::Configuration;
 }
 
+namespace {
+
+// Qt's native Wayland platform cannot keep a window above the others, hide the pointer for good or
+// know where it stands before it moves, so the saver refuses it.
+bool NativeWaylandChosen() { return PlatformName().startsWith(u"wayland"); }
+
+}  // namespace
+
 void CreateForms(Mode mode) {
   if (mode == Mode::Saver) {
+    // The dialog is loaded for its settings but never mapped: a window manager would frame, stack
+    // and focus it over the saver, and its activation would end the saver.
+    Application->SetShowStoredVisibleForms(false);
     Application->CreateForm(ScrnFrm);
     Application->CreateForm(CfgFrm);
   } else {
@@ -66,6 +77,12 @@ int RunProgram(int argc, char** argv) {
   // The saver needs X11's stacking, pointer and activation rules; on a Wayland session it runs
   // through XWayland unless the platform is chosen explicitly.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (NativeWaylandChosen()) {
+    std::fprintf(stderr,
+                 "vantrel: native Wayland cannot run the saver; use the X11 platform: "
+                 "QT_QPA_PLATFORM=xcb\n");
+    return 1;
+  }
 
   int endingSignal = 0;
   int exitCode = 0;

@@ -147,7 +147,13 @@ void TForm::setVisible(bool visible) {
     if (FOnShow) CallGuarded([this] { FOnShow(this); });
     if (FWindowState == wsMaximized && FHost == nullptr) {
       // A borderless maximised form covers the whole primary screen, panels and docks included.
-      if (FBorderStyle == bsNone) move(ScreenRect().topLeft());
+      // The screen is chosen before the window goes full screen: a Wayland compositor ignores
+      // X11 positions and makes it full screen where it was put.
+      if (FBorderStyle == bsNone) {
+        create();
+        windowHandle()->setScreen(QGuiApplication::primaryScreen());
+        move(ScreenRect().topLeft());
+      }
       setWindowState(windowState() |
                      (FBorderStyle == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized));
     }
@@ -212,6 +218,7 @@ bool TForm::event(QEvent* event) {
         FActivated = true;
         FocusFirstTabControl();
       }
+      if (FOnActivate) CallGuarded([this] { FOnActivate(this); });
       break;
     case QEvent::ShortcutOverride: {
       // Reaches the form only when neither the focused control nor an open drop-down list

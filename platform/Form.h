@@ -45,6 +45,7 @@ class TForm : public QWidget, public TComponentState {
   Q_PROPERTY(TPosition Position READ Position WRITE SetPosition)
   Q_PROPERTY(bool Visible READ StoredVisible WRITE SetStoredVisible)
   Q_PROPERTY(TWindowState WindowState READ WindowState WRITE SetWindowState)
+  Q_PROPERTY(TNotifyEvent OnActivate READ OnActivate WRITE SetOnActivate)
   Q_PROPERTY(TNotifyEvent OnCreate READ OnCreate WRITE SetOnCreate)
   Q_PROPERTY(TNotifyEvent OnShow READ OnShow WRITE SetOnShow)
   Q_PROPERTY(TNotifyEvent OnHide READ OnHide WRITE SetOnHide)
@@ -84,6 +85,9 @@ class TForm : public QWidget, public TComponentState {
   void SetStoredVisible(bool value) { FStoredVisible = value; }
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState value) { FWindowState = value; }
+  // Runs each time the form becomes the active window, its window being on the screen by then.
+  const TNotifyEvent& OnActivate() const { return FOnActivate; }
+  void SetOnActivate(TNotifyEvent value) { FOnActivate = std::move(value); }
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
   void SetOnCreate(TNotifyEvent value) { FOnCreate = std::move(value); }
   const TNotifyEvent& OnShow() const { return FOnShow; }
@@ -152,6 +156,7 @@ class TForm : public QWidget, public TComponentState {
   class QWindow* FHost = nullptr;
   ScreenCovers FCovers;
   bool FChangingFlags = false;
+  TNotifyEvent FOnActivate;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnShow;
   TNotifyEvent FOnHide;

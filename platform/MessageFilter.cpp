@@ -12,7 +12,9 @@
 #include <array>
 
 #include "Application.h"
+#include "DisplayState.h"
 #include "Messages.h"
+#include "Screen.h"
 #include "ScreenCovers.h"
 
 namespace {
@@ -107,10 +109,19 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
                             : MouseMessage(event->type(), mouse->button());
       if (message.message == 0) return false;
       QPoint position = mouse->position().toPoint();
-      // A window covering another screen for a form speaks for that form, in its coordinates.
+      // A window covering another screen for a form speaks for that form.
+      QWindow* window = static_cast<QWindow*>(watched);
       if (QWindow* form = ScreenCovers::CoveredFor(watched)) {
         message.hwnd = form;
-        position = form->mapFromGlobal(mouse->globalPosition().toPoint());
+        window = form;
+      }
+      // A full-screen form's client area is the primary screen by construction; measured from
+      // there, its coordinates stay the pointer's screen coordinates wherever the window manager
+      // has put the window for the moment.
+      if (window->windowStates() & Qt::WindowFullScreen) {
+        position = mouse->globalPosition().toPoint() - ScreenRect().topLeft();
+      } else if (window != watched) {
+        position = window->mapFromGlobal(mouse->globalPosition().toPoint());
       }
       message.lParam = MakeLParam(position.x(), position.y());
       message.wParam = MouseKeys(mouse->buttons(), mouse->modifiers());
@@ -148,6 +159,9 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
       }
+      // While mapping, raising and sizing the form, a window manager may move the focus away and
+      // back; what counts is where the focus is now. Still on the form: nothing has changed.
+      if (FocusStillOnExpectedForm()) return false;
       const bool active = event->type() == QEvent::FocusIn ||
                           (event->type() == QEvent::ApplicationStateChange &&
                            QGuiApplication::applicationState() == Qt::ApplicationActive);
@@ -166,6 +180,12 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
   }
   return Deliver(message);
+}
+
+bool MessageFilter::FocusStillOnExpectedForm() const {
+  if (!FExpected || FExpected->windowHandle() == nullptr) return false;
+  const std::optional<unsigned long> focus = FocusWindow();
+  return focus && *focus == FExpected->windowHandle()->winId();
 }
 
 bool MessageFilter::Deliver(TMsg& message) {

@@ -4,7 +4,8 @@
 // system variants while Alt is held or for F10), and changes of activation.
 //
 // Showing a form makes the desktop activate it; until that activation has arrived, activation
-// changes are the program's own doing, not the user's, and give no messages.
+// changes are the program's own doing, not the user's, and give no messages. Later changes give
+// messages only when the keyboard focus has really left that form.
 #pragma once
 
 #include <QObject>
@@ -29,6 +30,8 @@ class MessageFilter : public QObject {
  private:
   bool Activation(QObject* watched, QEvent* event);
   bool Deliver(struct TMsg& message);
+  // Whether the X server says the keyboard focus is on the form whose activation was expected.
+  bool FocusStillOnExpectedForm() const;
 
   QPointer<QWidget> FExpected;
   bool FExpectedActive = false;

@@ -5,9 +5,12 @@
 #include <QScreen>
 #include <optional>
 
+#include "DisplayState.h"
+
 namespace {
 std::optional<QRect> gOverride;
-}
+bool gPointerKnown = true;
+}  // namespace
 
 QRect ScreenRect() {
   if (gOverride) return *gOverride;
@@ -19,8 +22,17 @@ int ScreenWidth() { return ScreenRect().width(); }
 
 int ScreenHeight() { return ScreenRect().height(); }
 
-QPoint GetCursorPos() { return QCursor::pos() - ScreenRect().topLeft(); }
+bool GetCursorPos(QPoint& point) {
+  point = QCursor::pos() - ScreenRect().topLeft();
+  return gOverride ? gPointerKnown : PointerOverAWindow();
+}
 
-ScreenOverride::ScreenOverride(const QRect& geometry) { gOverride = geometry; }
+ScreenOverride::ScreenOverride(const QRect& geometry, bool pointerKnown) {
+  gOverride = geometry;
+  gPointerKnown = pointerKnown;
+}
 
-ScreenOverride::~ScreenOverride() { gOverride.reset(); }
+ScreenOverride::~ScreenOverride() {
+  gOverride.reset();
+  gPointerKnown = true;
+}

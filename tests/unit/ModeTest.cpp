@@ -80,7 +80,8 @@ class FormCreationTest : public ApplicationTest {};
 TEST_F(FormCreationTest, SaverModeMakesTheSaverScreenTheMainForm) {
   CreateForms(Mode::Saver);
   EXPECT_EQ(App->MainForm(), ScrnFrm);
-  EXPECT_TRUE(CfgFrm->isVisible()) << "the dialog is stored visible";
+  EXPECT_FALSE(CfgFrm->isVisible()) << "the dialog holds the settings but is never mapped";
+  EXPECT_TRUE(CfgFrm->StoredVisible());
   EXPECT_FALSE(ScrnFrm->isVisible());
   EXPECT_FALSE(CreditFrm->isVisible());
   ScrnFrm->Close();

@@ -62,6 +62,22 @@ TEST_F(WatchTest, NegativeStartPos) {
   EXPECT_FALSE(Survives(WM_MOUSEMOVE, -26, -20));
 }
 
+class UnknownPointerWatchTest : public WatchTest {
+ protected:
+  void SetUp() override {
+    ApplicationTest::SetUp();
+    Screen.emplace(QRect(0, 0, 1024, 768), false);
+    CreateForms(Mode::Configuration);
+    ScrnFrm->Show();
+  }
+};
+
+TEST_F(UnknownPointerWatchTest, FirstMoveIsTheStartPosition) {
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, 700, 500)) << "where the pointer turned out to be";
+  EXPECT_TRUE(Survives(WM_MOUSEMOVE, 715, 485));
+  EXPECT_FALSE(Survives(WM_MOUSEMOVE, 700, 516));
+}
+
 struct MessageCase {
   const char* name;
   std::uint16_t message;
