@@ -106,8 +106,10 @@ void TForm::UpdateWindowFlags() {
   if (FBorderStyle == bsNone) {
     flags = Qt::Window | Qt::FramelessWindowHint;
   } else {
-    flags = (FBorderStyle == bsDialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
-            Qt::WindowTitleHint;
+    // A dialog-style form is a plain window too: Qt marks a parentless Qt::Dialog transient for
+    // the whole program, and window managers then keep it above every other window of the
+    // program, the full-screen saver included.
+    flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (FBorderIcons.testFlag(biSystemMenu)) {
       flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       if (FBorderStyle != bsDialog && FBorderIcons.testFlag(biMinimize)) {

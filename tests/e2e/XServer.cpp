@@ -95,7 +95,7 @@ void XServer::Start(std::vector<std::string> command) {
   FDisplay = OpenDisplay(FName);
 }
 
-std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second) {
+std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second, SecondMonitor where) {
   std::unique_ptr<XServer> server(new XServer(Unstarted{}));
   server->FFolder = QDir::tempPath() + QStringLiteral("/lumarind-xorg-%1").arg(::getpid());
   QDir().mkpath(server->FFolder + QStringLiteral("/conf.d"));
@@ -115,28 +115,23 @@ std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second) {
                  "-logfile", folder + "/xorg.log", "-noreset", "-nolisten", "tcp"});
   if (!server->Running()) return server;
 
-  // The driver shows a further monitor once its output has a mode.
-  const auto xrandr = [&](const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), server->DisplayName());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xrandr"), arguments);
-    return process.waitForFinished() && process.exitCode() == 0;
-  };
-  const QString primaryMode = QStringLiteral("%1x%2").arg(primary.width()).arg(primary.height());
   const QString secondMode =
       QStringLiteral("lumarind%1x%2").arg(second.width()).arg(second.height());
   const QString w = QString::number(second.width());
   const QString h = QString::number(second.height());
+  server->FMonitorLayout = {
+      {QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
+       QStringLiteral("%1x%2").arg(primary.width()).arg(primary.height()),
+       QStringLiteral("--primary")},
+      {QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"), secondMode,
+       where == SecondMonitor::Right ? QStringLiteral("--right-of") : QStringLiteral("--left-of"),
+       QStringLiteral("DUMMY0")}};
+  // The driver shows a further monitor once its output has a mode.
   const bool arranged =
-      xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
-              primaryMode}) &&
-      xrandr({QStringLiteral("--newmode"), secondMode, QStringLiteral("60"), w, w, w, w, h, h, h,
-              h}) &&
-      xrandr({QStringLiteral("--addmode"), QStringLiteral("DUMMY1"), secondMode}) &&
-      xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"),
-              secondMode, QStringLiteral("--right-of"), QStringLiteral("DUMMY0")});
+      server->Xrandr({QStringLiteral("--newmode"), secondMode, QStringLiteral("60"), w, w, w, w, h,
+                      h, h, h}) &&
+      server->Xrandr({QStringLiteral("--addmode"), QStringLiteral("DUMMY1"), secondMode}) &&
+      server->ArrangeMonitors();
   if (!arranged) {
     XCloseDisplay(server->FDisplay);
     server->FDisplay = nullptr;
@@ -153,6 +148,23 @@ std::unique_ptr<XServer> XServer::Attach(const QString& display, QSize size) {
   server->FSize = size;
   server->FDisplay = OpenDisplay(display);
   return server;
+}
+
+bool XServer::Xrandr(const QStringList& arguments) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), DisplayName());
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral("xrandr"), arguments);
+  return process.waitForFinished() && process.exitCode() == 0;
+}
+
+bool XServer::ArrangeMonitors() {
+  for (const QStringList& step : FMonitorLayout) {
+    if (!Xrandr(step)) return false;
+  }
+  XSync(FDisplay, False);
+  return true;
 }
 
 XServer::~XServer() {
@@ -180,6 +192,36 @@ QPoint XServer::Pointer() {
   XQueryPointer(FDisplay, DefaultRootWindow(FDisplay), &root, &child, &rootX, &rootY, &x, &y,
                 &mask);
   return QPoint(rootX, rootY);
+}
+
+QString XServer::TitleUnderPointer() {
+  const Atom netName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
+  Window window = DefaultRootWindow(FDisplay);
+  while (window != 0) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(FDisplay, window, netName, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+      const QString title = QString::fromUtf8(reinterpret_cast<char*>(data), int(items));
+      XFree(data);
+      return title;
+    }
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(FDisplay, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) break;
+    window = child;
+  }
+  return QString();
 }
 
 void XServer::PressButton(int button) {
@@ -214,9 +256,90 @@ void XServer::StealFocus() {
     FThief = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 10, 10, 0, 0, 0);
     XMapRaised(FDisplay, FThief);
     XSync(FDisplay, False);
+    // Only a shown window can take the focus.
+    if (!WaitUntilViewable(FThief)) return;
   }
   XSetInputFocus(FDisplay, FThief, RevertToParent, CurrentTime);
   XSync(FDisplay, False);
+}
+
+void XServer::CreateDock(const QRect& geometry, QRgb color) {
+  const Window dock = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), geometry.x(),
+                                          geometry.y(), unsigned(geometry.width()),
+                                          unsigned(geometry.height()), 0, 0, color & 0xFFFFFF);
+  const Atom type = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dockType = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(FDisplay, dock, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dockType), 1);
+  // A panel along the top edge reserves its height there.
+  const long strut[12] = {
+      0, 0, geometry.bottom() + 1, 0, 0, 0, 0, 0, geometry.left(), geometry.right(), 0, 0};
+  XChangeProperty(FDisplay, dock, XInternAtom(FDisplay, "_NET_WM_STRUT_PARTIAL", False),
+                  XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut),
+                  12);
+  XChangeProperty(FDisplay, dock, XInternAtom(FDisplay, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = geometry.x();
+  hints.y = geometry.y();
+  hints.width = geometry.width();
+  hints.height = geometry.height();
+  XSetWMNormalHints(FDisplay, dock, &hints);
+  XMapWindow(FDisplay, dock);
+  XSync(FDisplay, False);
+  WaitUntilViewable(dock);
+}
+
+bool XServer::WaitUntilViewable(unsigned long window) {
+  return WaitFor([&] {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(FDisplay, window, &attributes) &&
+           attributes.map_state == IsViewable;
+  });
+}
+
+bool XServer::MapsAWindow() {
+  const Window probe =
+      XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 8, 8, 0, 0, 0);
+  bool shown = false;
+  for (int attempt = 0; attempt < 40 && !shown; ++attempt) {
+    XMapWindow(FDisplay, probe);
+    XSync(FDisplay, False);
+    shown = WaitFor(
+        [&] {
+          XWindowAttributes attributes;
+          return XGetWindowAttributes(FDisplay, probe, &attributes) &&
+                 attributes.map_state == IsViewable;
+        },
+        250);
+  }
+  XDestroyWindow(FDisplay, probe);
+  XSync(FDisplay, False);
+  return shown;
+}
+
+unsigned long XServer::SupportingWmCheck() {
+  const Atom check = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto read = [&](Window window) -> Window {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    Window named = 0;
+    if (XGetWindowProperty(FDisplay, window, check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+      if (items == 1 && format == 32) named = Window(*reinterpret_cast<unsigned long*>(data));
+      XFree(data);
+    }
+    return named;
+  };
+  const Window named = read(DefaultRootWindow(FDisplay));
+  // A stale property of a window manager that has gone names a window that no longer names
+  // itself.
+  return named != 0 && read(named) == named ? named : 0;
 }
 
 QImage XServer::Screenshot(const QRect& area) {

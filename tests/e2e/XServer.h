@@ -34,8 +34,12 @@ class XServer : public Desktop {
   // Open to all local users when asked, for clients that run as another user.
   explicit XServer(QSize size = QSize(1024, 768), bool openToAllUsers = false);
   // An Xorg server on the dummy video driver with two monitors side by side: the primary one of
-  // size primary, the other of size second to its right. Not running when Xorg cannot start here.
-  static std::unique_ptr<XServer> TwoMonitors(QSize primary, QSize second);
+  // size primary, the other of size second to its right, or to its left (the primary screen then
+  // does not begin at the origin). Not running when Xorg cannot start here.
+  enum class SecondMonitor { Right, Left };
+  static std::unique_ptr<XServer> TwoMonitors(QSize primary, QSize second,
+                                              SecondMonitor where = SecondMonitor::Right);
+
   // The X server of a display that another process runs, such as a compositor's XWayland.
   static std::unique_ptr<XServer> Attach(const QString& display, QSize size);
   ~XServer() override;
@@ -43,17 +47,32 @@ class XServer : public Desktop {
   XServer& operator=(const XServer&) = delete;
 
   bool Running() const { return FDisplay != nullptr; }
+  // Gives the monitors the layout they were made with again, as after a window manager that
+  // arranges them its own way (mutter gives each its largest mode); true with one monitor.
+  bool ArrangeMonitors();
   QString DisplayName() const override { return FName; }
   QSize Size() const override { return FSize; }
 
   void MovePointer(QPoint to) override;
   QPoint Pointer();
+  // The title of the window the pointer stands over (inside a window manager's frame, the
+  // client's); empty over none with a title.
+  QString TitleUnderPointer();
   void PressButton(int button) override;
   void ReleaseButton(int button) override;
   void PressKey(const char* keysym);
   void ReleaseKey(const char* keysym);
   void TapKey(const char* keysym) override;
   void StealFocus() override;
+  // A panel of another client: a window of type dock that reserves the strip it covers, in the
+  // colour, mapped and shown.
+  void CreateDock(const QRect& geometry, QRgb color);
+  // The window a window manager names in _NET_SUPPORTING_WM_CHECK once it has taken over; 0 when
+  // none has.
+  unsigned long SupportingWmCheck();
+  // Whether a window of this client gets shown within a few seconds, its map request sent again
+  // while a starting window manager may still drop it; the window is destroyed again.
+  bool MapsAWindow();
 
   // The screen as a client reads it: the root window's pixels.
   using Desktop::Screenshot;
@@ -78,6 +97,9 @@ class XServer : public Desktop {
   explicit XServer(Unstarted) {}
   // The mapped top-level windows, bottom to top, with their titles and places.
   std::vector<std::pair<QString, QRect>> MappedWindows();
+  // Waits until a window of this client is shown; a window manager maps it when it pleases.
+  bool WaitUntilViewable(unsigned long window);
+  bool Xrandr(const QStringList& arguments);
   // Starts the server command, to which "-displayfd <fd>" is added, and connects to it.
   void Start(std::vector<std::string> command);
 
@@ -87,6 +109,7 @@ class XServer : public Desktop {
   _XDisplay* FDisplay = nullptr;
   unsigned long FThief = 0;
   QString FFolder;  // the dummy server's configuration and log, or the virtual server's screen file
+  std::vector<QStringList> FMonitorLayout;  // xrandr's steps that arrange the monitors
 };
 
 // The program under test, started on an X server with private settings and runtime folders.

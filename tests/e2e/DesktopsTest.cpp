@@ -1,0 +1,252 @@
+// The saver on real desktops: every case under every window manager of the table, and on two
+// monitors under some of them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cctype>
+#include <string>
+#include <tuple>
+
+#include "tests/e2e/SaverEndings.h"
+#include "tests/e2e/WindowManager.h"
+#include "tests/e2e/XServer.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kNavy = 0xFF000080;
+const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
+
+std::string DesktopName(const WindowManagerKind& kind) { return kind.name; }
+
+// The saver's default picture on a 1024 x 768 screen at origin: the clock in the middle and the
+// message in the band at the bottom.
+bool SaverShownAt(XServer& server, QPoint origin) {
+  const QImage shot = server.Screenshot(QRect(origin, QSize(1024, 768)));
+  return CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue) > 500 &&
+         CountPixels(shot, QRect(0, 726, 1024, 42), kMessageCyan) > 20;
+}
+
+// An X server with a window manager that has taken it over. The window manager goes before the
+// server: one that outlived its server could take over the next test's server of that number.
+class DesktopTest : public IsolatedTest {
+ protected:
+  void TearDown() override {
+    Manager.reset();
+    Server.reset();
+    IsolatedTest::TearDown();
+  }
+
+  void StartDesktop(std::unique_ptr<XServer> server, const WindowManagerKind& kind) {
+    Server = std::move(server);
+    ASSERT_TRUE(Server->Running());
+    Manager = std::make_unique<WindowManager>(*Server, kind, Home.path());
+    ASSERT_TRUE(Manager->Running()) << kind.name << " did not take over the screen:\n"
+                                    << Manager->Log().toStdString();
+    ASSERT_TRUE(Server->ArrangeMonitors());
+  }
+
+  std::unique_ptr<ProgramProcess> Start(const QStringList& arguments) {
+    return std::make_unique<ProgramProcess>(*Server, ConfigDir(), RuntimeDir(), arguments);
+  }
+
+  // Starts the saver with the pointer at a place, and waits until it shows on the screen at origin.
+  std::unique_ptr<ProgramProcess> StartSaver(QPoint pointer, QPoint origin = {}) {
+    Server->MovePointer(pointer);
+    auto saver = Start({QStringLiteral("/S")});
+    EXPECT_TRUE(Server->WaitFor([&] { return SaverShownAt(*Server, origin); }))
+        << saver->ErrorOutput().toStdString();
+    return saver;
+  }
+
+  // Still running once the server and the window manager have had time for what was sent.
+  static bool StillRunningAfterAWhile(ProgramProcess& program) {
+    QThread::msleep(400);
+    return program.Running();
+  }
+
+  QTemporaryDir Home;
+  std::unique_ptr<XServer> Server;
+  std::unique_ptr<WindowManager> Manager;
+};
+
+class OnEachDesktop : public DesktopTest, public ::testing::WithParamInterface<WindowManagerKind> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    StartDesktop(std::make_unique<XServer>(QSize(1024, 768)), GetParam());
+  }
+};
+
+TEST_P(OnEachDesktop, StaysUpWithTheClockDrawnAndNothingOverIt) {
+  const auto saver = StartSaver(QPoint(500, 400));
+  QThread::msleep(3000);
+  ASSERT_TRUE(saver->Running()) << saver->ErrorOutput().toStdString();
+  const QImage shot = Server->Screenshot();
+  EXPECT_GT(CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue), 500);
+  // No title bar, frame or dialog over the saver: the screen above the clock is plain black.
+  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 330), kBlack), 1024 * 330);
+  EXPECT_TRUE(Server->PointerBlank());
+}
+
+TEST_P(OnEachDesktop, FifteenPixelsKeepItSixteenEndIt) {
+  const auto saver = StartSaver(QPoint(500, 400));
+  Server->MovePointer(QPoint(515, 385));
+  EXPECT_TRUE(StillRunningAfterAWhile(*saver));
+  Server->MovePointer(QPoint(500, 416));
+  EXPECT_EQ(saver->WaitForExit(), 0);
+  EXPECT_FALSE(Server->PointerBlank());
+}
+
+TEST_P(OnEachDesktop, APanelIsCovered) {
+  constexpr QRgb kPanel = 0xFFFF00FF;
+  const QRect panel(0, 0, 1024, 32);
+  Server->CreateDock(panel, kPanel);
+  ASSERT_TRUE(Server->WaitFor([&] { return CountPixels(Server->Screenshot(panel), kPanel) > 0; }));
+  const auto saver = StartSaver(QPoint(500, 400));
+  EXPECT_TRUE(Server->WaitFor([&] { return CountPixels(Server->Screenshot(panel), kPanel) == 0; }));
+  QThread::msleep(500);
+  EXPECT_EQ(CountPixels(Server->Screenshot(panel), kPanel), 0) << "and it stays covered";
+  EXPECT_TRUE(saver->Running());
+}
+
+TEST_P(OnEachDesktop, TestStaysUpUntilInputThenTheDialogIsBack) {
+  const auto program = Start({});
+  ASSERT_TRUE(Server->WaitFor([&] { return !Server->WindowRect(kDialog).isEmpty(); }))
+      << program->ErrorOutput().toStdString();
+  // The Test button, once the window manager has put the dialog where it takes input.
+  ASSERT_TRUE(Server->WaitFor([&] {
+    Server->MovePointer(Server->WindowRect(kDialog).topLeft() + QPoint(54, 382));
+    return Server->TitleUnderPointer() == kDialog;
+  }));
+  Server->Click(1);
+  ASSERT_TRUE(Server->WaitFor([&] { return SaverShownAt(*Server, {}); }));
+  QThread::msleep(1000);
+  EXPECT_TRUE(SaverShownAt(*Server, {})) << "still up without input";
+  Server->TapKey("space");
+  ASSERT_TRUE(Server->WaitFor([&] { return !SaverShownAt(*Server, {}); }));
+  // The dialog shows again, in its face colour.
+  EXPECT_TRUE(Server->WaitFor([&] {
+    const QImage face = Server->Screenshot(Server->WindowRect(kDialog));
+    return !face.isNull() && face.pixel(3, 3) != kBlack &&
+           CountPixels(face, face.pixel(3, 3)) > face.width() * face.height() / 4;
+  }));
+  EXPECT_FALSE(Server->PointerBlank());
+  EXPECT_TRUE(program->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OnEachDesktop, ::testing::ValuesIn(kWindowManagers),
+                         [](const auto& info) { return DesktopName(info.param); });
+
+class EndsOnEachDesktop
+    : public DesktopTest,
+      public ::testing::WithParamInterface<std::tuple<WindowManagerKind, EndCase>> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    StartDesktop(std::make_unique<XServer>(QSize(1024, 768)), std::get<0>(GetParam()));
+  }
+};
+
+TEST_P(EndsOnEachDesktop, WithExitCodeZero) {
+  const auto saver = StartSaver(QPoint(500, 400));
+  ASSERT_FALSE(HasFailure());
+  std::get<1>(GetParam()).act(*Server, *saver);
+  EXPECT_EQ(saver->WaitForExit(), 0) << saver->ErrorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, EndsOnEachDesktop,
+                         ::testing::Combine(::testing::ValuesIn(kWindowManagers),
+                                            ::testing::ValuesIn(kSaverEndings)),
+                         [](const auto& info) {
+                           std::string name = std::get<1>(info.param).name;
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return DesktopName(std::get<0>(info.param)) + "_" + name;
+                         });
+
+// Two monitors: the primary of 1024 x 768 and a second of 800 x 600 beside it.
+struct MonitorLayout {
+  const char* name;
+  XServer::SecondMonitor second;
+  QPoint primary;  // where the primary monitor begins
+  QRect other;
+};
+
+constexpr MonitorLayout kLayouts[] = {
+    {"second_right", XServer::SecondMonitor::Right, QPoint(0, 0), QRect(1024, 0, 800, 600)},
+    {"second_left", XServer::SecondMonitor::Left, QPoint(800, 0), QRect(0, 0, 800, 600)},
+};
+
+bool AllOf(const QImage& image, QRgb color) {
+  for (int y = 0; y < image.height(); y += 7) {
+    for (int x = 0; x < image.width(); x += 7) {
+      if (image.pixel(x, y) != color) return false;
+    }
+  }
+  return true;
+}
+
+class OnTwoMonitors
+    : public DesktopTest,
+      public ::testing::WithParamInterface<std::tuple<WindowManagerKind, MonitorLayout>> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (::getuid() != 0) GTEST_SKIP() << "a second monitor needs Xorg's dummy driver, run as root";
+    StartDesktop(XServer::TwoMonitors(QSize(1024, 768), QSize(800, 600), Layout().second),
+                 std::get<0>(GetParam()));
+    WriteSettings("[Config]\nScreenColor=8388608\n");  // navy
+  }
+  const MonitorLayout& Layout() const { return std::get<1>(GetParam()); }
+  QPoint Middle() const { return Layout().primary + QPoint(500, 400); }
+};
+
+TEST_P(OnTwoMonitors, ClockOnThePrimaryOtherCoveredAndFivePixelsKeepIt) {
+  Server->MovePointer(Middle());
+  const auto saver = Start({QStringLiteral("/S")});
+  const QRect primary(Layout().primary, QSize(1024, 768));
+  ASSERT_TRUE(Server->WaitFor([&] {
+    return CountPixels(Server->Screenshot(primary), QRect(312, 334, 400, 100), kClockBlue) > 500;
+  })) << "the clock on the primary monitor";
+  EXPECT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(Layout().other), kNavy); }))
+      << "the other monitor covered in the screen colour";
+  EXPECT_EQ(Server->Screenshot(primary).pixel(5, 5), kNavy);
+  Server->MovePointer(Middle() + QPoint(5, -5));
+  EXPECT_TRUE(StillRunningAfterAWhile(*saver));
+  Server->MovePointer(Middle() + QPoint(-16, 0));
+  EXPECT_EQ(saver->WaitForExit(), 0);
+}
+
+TEST_P(OnTwoMonitors, AfterTestNoMonitorStaysCovered) {
+  const auto program = Start({});
+  ASSERT_TRUE(Server->WaitFor([&] { return !Server->WindowRect(kDialog).isEmpty(); }));
+  ASSERT_TRUE(Server->WaitFor([&] {
+    Server->MovePointer(Server->WindowRect(kDialog).topLeft() + QPoint(54, 382));
+    return Server->TitleUnderPointer() == kDialog;
+  }));
+  Server->Click(1);
+  ASSERT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(Layout().other), kNavy); }));
+  Server->TapKey("space");
+  EXPECT_TRUE(Server->WaitFor([&] {
+    const QImage other = Server->Screenshot(Layout().other);
+    return CountPixels(other, kNavy) == 0;
+  })) << "the cover went with the saver";
+  EXPECT_TRUE(program->Running());
+}
+
+// Two window managers that place and stack full-screen windows in their own ways.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OnTwoMonitors,
+                         ::testing::Combine(::testing::Values(kWindowManagers[0],
+                                                              kWindowManagers[5]),
+                                            ::testing::ValuesIn(kLayouts)),
+                         [](const auto& info) {
+                           return DesktopName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+}  // namespace

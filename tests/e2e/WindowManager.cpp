@@ -1,0 +1,147 @@
+#include "WindowManager.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <string>
+#include <vector>
+
+#include "XServer.h"
+
+const WindowManagerKind kWindowManagers[7] = {
+    {"openbox", {QStringLiteral("openbox")}, false},
+    {"metacity", {QStringLiteral("metacity")}, false},
+    {"icewm", {QStringLiteral("icewm")}, false},
+    {"fluxbox", {QStringLiteral("fluxbox")}, false},
+    {"xfwm4", {QStringLiteral("xfwm4")}, true},
+    {"mutter",
+     {QStringLiteral("mutter"), QStringLiteral("--x11"), QStringLiteral("--replace"),
+      QStringLiteral("--sm-disable")},
+     true},
+    {"kwin_x11", {QStringLiteral("kwin_x11"), QStringLiteral("--replace")}, true},
+};
+
+namespace {
+
+// Reaps the process when it has ended.
+bool Exited(pid_t pid) {
+  int status = 0;
+  const pid_t result = ::waitpid(pid, &status, WNOHANG);
+  return result == pid || result < 0;
+}
+
+// The processes a process started, and theirs, deepest first.
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::vector<pid_t> found;
+  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+  if (!children.open(QIODevice::ReadOnly)) return found;
+  for (const QByteArray& word : children.readAll().split(' ')) {
+    const pid_t child = word.trimmed().toInt();
+    if (child <= 0) continue;
+    for (pid_t grandchild : Descendants(child)) found.push_back(grandchild);
+    found.push_back(child);
+  }
+  return found;
+}
+
+void Signal(pid_t pid, int signal) {
+  if (pid > 0) ::kill(pid, signal);
+}
+
+}  // namespace
+
+WindowManager::WindowManager(XServer& server, const WindowManagerKind& kind,
+                             const QString& folder) {
+  std::vector<std::string> command;
+  if (kind.sessionBus) command = {"dbus-run-session", "--"};
+  for (const QString& part : kind.command) command.push_back(part.toStdString());
+  // The window manager's settings, caches and sockets stay in the test's folder.
+  std::vector<std::pair<std::string, std::string>> environment{
+      {"DISPLAY", server.DisplayName().toStdString()},
+      {"HOME", folder.toStdString()},
+      {"XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toStdString()},
+      {"XDG_CACHE_HOME", (folder + QStringLiteral("/cache")).toStdString()},
+      {"XDG_DATA_HOME", (folder + QStringLiteral("/data")).toStdString()},
+      {"XDG_RUNTIME_DIR", (folder + QStringLiteral("/runtime")).toStdString()},
+      {"MESA_SHADER_CACHE_DISABLE", "true"}};
+  QDir().mkpath(folder + QStringLiteral("/runtime"));
+  QFile::setPermissions(folder + QStringLiteral("/runtime"),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  FLog = folder + QStringLiteral("/window-manager.log");
+  const unsigned long before = server.SupportingWmCheck();
+  FPid = ::fork();
+  if (FPid == 0) {
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const int log = ::open(FLog.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(log, 1);
+    ::dup2(log, 2);
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (FPid < 0) return;
+  // It has taken over once it names its check window on the root, that window names itself, and
+  // it shows the windows of clients.
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 20000) {
+    if (Exited(FPid)) {
+      FPid = -1;
+      return;
+    }
+    const unsigned long check = server.SupportingWmCheck();
+    if (check != 0 && check != before) {
+      // Some announce themselves before they handle requests, and drop those that come early.
+      const bool maps = server.MapsAWindow();
+      if (Exited(FPid)) {
+        FPid = -1;
+        return;
+      }
+      FManaging = maps;
+      return;
+    }
+    QThread::msleep(20);
+  }
+}
+
+QByteArray WindowManager::Log() const {
+  QFile log(FLog);
+  return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+WindowManager::~WindowManager() {
+  if (FPid <= 0) return;
+  // The bus daemon and the helpers it started go with it, each by its own id.
+  std::vector<pid_t> processes = Descendants(FPid);
+  processes.push_back(FPid);
+  for (pid_t pid : processes) Signal(pid, SIGTERM);
+  // All of them, not only the one we started: they write their caches and settings as they go.
+  const auto anyLeft = [&] {
+    Exited(FPid);
+    for (pid_t pid : processes) {
+      if (QFile::exists(QStringLiteral("/proc/%1").arg(pid))) return true;
+    }
+    return false;
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (anyLeft()) {
+    if (timer.elapsed() > 3000) {
+      for (pid_t pid : processes) Signal(pid, SIGKILL);
+      ::waitpid(FPid, nullptr, 0);
+      break;
+    }
+    QThread::msleep(10);
+  }
+}
