@@ -22,7 +22,7 @@ test_packages=(
   x11-utils x11-xserver-utils
   xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock
   xserver-xorg-core xserver-xorg-video-dummy
-  openbox
+  openbox metacity icewm fluxbox xfwm4 mutter kwin-x11 dbus-daemon
   sway swayidle xwayland wtype grim libwayland-dev libwayland-bin
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian
   clang
