@@ -18,10 +18,11 @@ namespace {
 
 class ProgramTest : public IsolatedTest {
  protected:
-  std::unique_ptr<QProcess> Start(const QStringList& arguments) {
+  std::unique_ptr<QProcess> Start(const QStringList& arguments,
+                                  const QString& platform = QStringLiteral("offscreen")) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
     process->setProcessEnvironment(environment);
@@ -280,6 +281,22 @@ TEST_F(ProgramTest, TerminationSignalsEndWithExitCodeZero) {
       auto program = Start(arguments);
       WaitUntilRunning(*program);
       EXPECT_EQ(EndWith(*program, signal), 0) << "signal " << signal;
+    }
+  }
+}
+
+// Wayland's own platform could neither keep the saver above the other windows nor say where the
+// pointer stands: the program refuses it in one line instead of showing a saver that misbehaves.
+TEST_F(ProgramTest, NativeWaylandIsRefusedWithOneLine) {
+  for (const QString& platform : {QStringLiteral("wayland"), QStringLiteral("wayland;xcb")}) {
+    for (const QStringList& arguments : {QStringList{QStringLiteral("/S")}, QStringList{}}) {
+      const auto process = Start(arguments, platform);
+      ASSERT_TRUE(process->waitForFinished(10000));
+      EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(process->exitCode(), 1);
+      const QByteArray error = process->readAllStandardError();
+      EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+      EXPECT_TRUE(error.contains("QT_QPA_PLATFORM=xcb")) << error.toStdString();
     }
   }
 }
