@@ -17,6 +17,7 @@ void TRxGIFAnimator::SetAnimate(bool value) {
 }
 
 void TRxGIFAnimator::SetFrameIndex(int value) {
+  Decoded(value);  // a frame that cannot be decoded is no frame
   if (FFrameIndex == value || value < 0 || value >= FrameCount()) return;
   ShowFrame(value);
   UpdateTimer();
@@ -38,19 +39,33 @@ void TRxGIFAnimator::SetLoop(bool value) {
 
 const QImage& TRxGIFAnimator::Shown() const {
   static const QImage none;
-  return FFrames.empty() ? none : FFrames[FFrameIndex].image;
+  const Frame* frame = Decoded(FFrameIndex);
+  return frame != nullptr ? frame->image : none;
 }
 
 void TRxGIFAnimator::LoadFrames() {
   FFrames.clear();
-  QImageReader reader(FImage);
+  FReader = std::make_unique<QImageReader>(FImage);
+  // The count comes from a scan of the file's blocks, without decoding any picture.
+  FFrameCount = qMax(0, FReader->imageCount());
+  if (Decoded(0) == nullptr) FFrameCount = 0;
+}
+
+const TRxGIFAnimator::Frame* TRxGIFAnimator::Decoded(int index) const {
   // Qt's GIF decoder keeps the logical screen from frame to frame and applies each frame's
   // disposal itself: every image it delivers is the whole screen as it shows at that frame.
-  for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
+  while (FReader && int(FFrames.size()) <= index && int(FFrames.size()) < FFrameCount) {
+    const QImage image = FReader->read();
+    if (image.isNull()) {
+      FFrameCount = int(FFrames.size());
+      break;
+    }
     // The delay just read belongs to the frame just read; the timer counts 16 bits.
-    const int delay = std::clamp(reader.nextImageDelay(), 1, 0xFFFF);
+    const int delay = std::clamp(FReader->nextImageDelay(), 1, 0xFFFF);
     FFrames.push_back({ForPainting(image), std::uint16_t(delay)});
   }
+  if (int(FFrames.size()) >= FFrameCount) FReader.reset();
+  return index >= 0 && index < int(FFrames.size()) ? &FFrames[std::size_t(index)] : nullptr;
 }
 
 void TRxGIFAnimator::ShowFrame(int index) {
@@ -60,6 +75,7 @@ void TRxGIFAnimator::ShowFrame(int index) {
 }
 
 void TRxGIFAnimator::Step(QObject*) {
+  Decoded(FFrameIndex + 1);  // whether there is a next frame shows once it is decoded
   const int last = FrameCount() - 1;
   if (FFrameIndex < last) {
     ShowFrame(FFrameIndex + 1);
@@ -73,7 +89,8 @@ void TRxGIFAnimator::Step(QObject*) {
 void TRxGIFAnimator::UpdateTimer() {
   // Restarted for every frame, so that each one counts its own delay from the moment it shows.
   FTimer->SetEnabled(false);
-  if (!FAnimate || FFrames.empty()) return;
-  FTimer->SetInterval(FFrames[FFrameIndex].delay);
+  const Frame* frame = FAnimate ? Decoded(FFrameIndex) : nullptr;
+  if (frame == nullptr) return;
+  FTimer->SetInterval(frame->delay);
   FTimer->SetEnabled(true);
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Image.h"
@@ -27,7 +29,7 @@ class TRxGIFAnimator : public TPictureControl {
   // Raises EOutOfResources when no timer can be had.
   bool Animate() const { return FAnimate; }
   void SetAnimate(bool value);
-  int FrameCount() const { return int(FFrames.size()); }
+  int FrameCount() const { return FFrameCount; }
   // The frame shown; it shows for its whole delay from the moment it is set. Values outside the
   // frames are ignored: before a picture is loaded there are none.
   int FrameIndex() const { return FFrameIndex; }
@@ -49,13 +51,18 @@ class TRxGIFAnimator : public TPictureControl {
   };
 
   void LoadFrames();
+  // Decodes the frames up to index, in file order, each once: a frame is decoded when it is first
+  // shown, not all at loading. A frame that cannot be decoded ends the picture before it.
+  const Frame* Decoded(int index) const;
   void ShowFrame(int index);
   void Step(QObject* sender);
   void UpdateTimer();
 
   TTimer* FTimer;
   QString FImage;
-  std::vector<Frame> FFrames;
+  mutable std::unique_ptr<QImageReader> FReader;  // until every frame is decoded
+  mutable std::vector<Frame> FFrames;
+  mutable int FFrameCount = 0;
   int FFrameIndex = 0;
   bool FAnimate = false;
   bool FLoop = false;

@@ -189,6 +189,30 @@ TEST_F(GifAnimatorTest, AFrameSetWhilePlayingShowsForItsWholeDelay) {
   EXPECT_EQ(Animator->FrameIndex(), 1) << "no such frames";
 }
 
+TEST_F(GifAnimatorTest, APictureCutShortPlaysTheFramesThatDecode) {
+  // The third frame's picture data cut off in the middle.
+  const QString path = ConfigDir() + QStringLiteral("/cut.gif");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(StepsGif({10, 30, 50}).left(25 + 2 * 23 + 20));
+  file.close();
+  int decodable = 0;
+  for (QImageReader reader(path); !reader.read().isNull();) ++decodable;
+  ASSERT_EQ(decodable, 2);
+
+  Play(path, true);
+  const struct {
+    int advance;
+    int frame;
+  } steps[] = {{100, 1}, {299, 1}, {1, 0}, {100, 1}, {300, 0}};
+  for (const auto& step : steps) {
+    Clock.Advance(step.advance);
+    EXPECT_EQ(Animator->FrameIndex(), step.frame);
+  }
+  EXPECT_EQ(Animator->FrameCount(), 2);
+  EXPECT_TRUE(Animator->Animate());
+}
+
 TEST_F(GifAnimatorTest, KeepsPlayingWhileItOrItsFormIsHidden) {
   Play(kAboutGif, true);
   Form.Show();
