@@ -37,18 +37,25 @@ bool Exited(pid_t pid) {
   return result == pid || result < 0;
 }
 
-// The processes a process started, and theirs, deepest first.
-std::vector<pid_t> Descendants(pid_t pid) {
-  std::vector<pid_t> found;
-  QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
-  if (!children.open(QIODevice::ReadOnly)) return found;
-  for (const QByteArray& word : children.readAll().split(' ')) {
-    const pid_t child = word.trimmed().toInt();
-    if (child <= 0) continue;
-    for (pid_t grandchild : Descendants(child)) found.push_back(grandchild);
-    found.push_back(child);
+// The processes of a session: a window manager's, and what it and its bus started, even those
+// started while it stops, whose parent may be gone by then.
+std::vector<pid_t> SessionMembers(pid_t session) {
+  std::vector<pid_t> members;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const pid_t pid = entry.toInt(&number);
+    if (!number || pid <= 0) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // pid (name) state ppid pgrp session ...; the name may hold blanks and brackets.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // One that has ended and waits for its parent counts no more.
+    if (fields.size() > 3 && fields[0] != "Z" && fields[3].toInt() == session) {
+      members.push_back(pid);
+    }
   }
-  return found;
+  return members;
 }
 
 void Signal(pid_t pid, int signal) {
@@ -78,6 +85,8 @@ WindowManager::WindowManager(XServer& server, const WindowManagerKind& kind,
   const unsigned long before = server.SupportingWmCheck();
   FPid = ::fork();
   if (FPid == 0) {
+    // A session of its own, by which everything it starts is found again when it stops.
+    ::setsid();
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -122,26 +131,17 @@ QByteArray WindowManager::Log() const {
 
 WindowManager::~WindowManager() {
   if (FPid <= 0) return;
-  // The bus daemon and the helpers it started go with it, each by its own id.
-  std::vector<pid_t> processes = Descendants(FPid);
-  processes.push_back(FPid);
-  for (pid_t pid : processes) Signal(pid, SIGTERM);
-  // All of them, not only the one we started: they write their caches and settings as they go.
-  const auto anyLeft = [&] {
-    Exited(FPid);
-    for (pid_t pid : processes) {
-      if (QFile::exists(QStringLiteral("/proc/%1").arg(pid))) return true;
-    }
-    return false;
-  };
+  // Each by its own id: the window manager, its bus, and the helpers the bus started, also those
+  // it starts while the window manager says goodbye.
   QElapsedTimer timer;
   timer.start();
-  while (anyLeft()) {
-    if (timer.elapsed() > 3000) {
-      for (pid_t pid : processes) Signal(pid, SIGKILL);
-      ::waitpid(FPid, nullptr, 0);
-      break;
-    }
-    QThread::msleep(10);
+  for (;;) {
+    Exited(FPid);
+    const std::vector<pid_t> members = SessionMembers(FPid);
+    if (members.empty()) break;
+    const int signal = timer.elapsed() < 3000 ? SIGTERM : SIGKILL;
+    for (pid_t pid : members) Signal(pid, signal);
+    if (timer.elapsed() > 6000) break;
+    QThread::msleep(20);
   }
 }
