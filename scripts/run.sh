@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A new build folder leaves out the tests and benchmarks, whose libraries only the test set installs;
+# the test command turns them on, and an existing folder keeps its choice.
+options=()
+[[ -f build/CMakeCache.txt ]] || options=(-DLUMARIND_TESTS=OFF -DLUMARIND_BENCHMARKS=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
 cmake --build build -j"${JOBS:-$(nproc)}" --target vantrel
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && $# -eq 0 ]]; then
   echo "No display here: showing the program on a virtual X server and taking pictures of it."

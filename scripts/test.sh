@@ -48,7 +48,8 @@ if ! scripts/deps.sh test; then
 fi
 
 echo "== plain build"
-if cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build -j"$jobs"; then
+if cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARIND_TESTS=ON -DLUMARIND_BENCHMARKS=ON &&
+  cmake --build build -j"$jobs"; then
   run_tests plain build --timeout 600
   plain_built=1
 else
