@@ -69,9 +69,9 @@ int RunProgram(int argc, char** argv) {
     if (lock->PreviousInstance()) return 0;
   }
 
-  const QString problem = DisplayProblem();
-  if (!problem.isEmpty()) {
-    std::fprintf(stderr, "vantrel: cannot open display: %s\n", qPrintable(problem));
+  DisplayProbe display;
+  if (!display.Problem().isEmpty()) {
+    std::fprintf(stderr, "vantrel: cannot open display: %s\n", qPrintable(display.Problem()));
     return 1;
   }
   // The saver needs X11's stacking, pointer and activation rules; on a Wayland session it runs
@@ -88,6 +88,7 @@ int RunProgram(int argc, char** argv) {
   int exitCode = 0;
   {
     QApplication qtApplication(argc, argv);
+    display.Release();
     QApplication::setApplicationName(QStringLiteral("vantrel"));
     TApplication application;
     OnTerminationSignal(&application, [&endingSignal](int signal) {

@@ -8,18 +8,28 @@ QString PlatformName() {
   return platform.section(u':', 0, 0);
 }
 
-QString DisplayProblem() {
-  if (PlatformName() != u"xcb") return QString();
+DisplayProbe::DisplayProbe() {
+  if (PlatformName() != u"xcb") return;
   const QByteArray display = qgetenv("DISPLAY");
   if (display.isEmpty()) {
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    if (wayland.isEmpty()) return QStringLiteral("DISPLAY is not set, nor WAYLAND_DISPLAY");
-    return QStringLiteral("DISPLAY is not set; the Wayland display %1 needs XWayland").arg(wayland);
+    FProblem = wayland.isEmpty()
+                   ? QStringLiteral("DISPLAY is not set, nor WAYLAND_DISPLAY")
+                   : QStringLiteral("DISPLAY is not set; the Wayland display %1 needs XWayland")
+                         .arg(wayland);
+    return;
   }
-  xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed)
-    return QStringLiteral("no X server answers at %1").arg(QString::fromLocal8Bit(display));
-  return QString();
+  FConnection = xcb_connect(display.constData(), nullptr);
+  if (xcb_connection_has_error(FConnection) != 0) {
+    FProblem = QStringLiteral("no X server answers at %1").arg(QString::fromLocal8Bit(display));
+    Release();
+  }
+}
+
+DisplayProbe::~DisplayProbe() { Release(); }
+
+void DisplayProbe::Release() {
+  // A failed connection is an object of its own that needs freeing too.
+  if (FConnection != nullptr) xcb_disconnect(FConnection);
+  FConnection = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <atomic>
 
 #include "tests/e2e/XServer.h"
@@ -31,6 +32,36 @@ TEST_F(HarnessTest, DialogAppearsAndSigtermEndsItWithZero) {
   })) << program.ErrorOutput().toStdString();
   program.Signal(SIGTERM);
   EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// Such a server ends when its last client leaves. The program looks for a display before Qt starts;
+// had that look closed its connection before Qt had one, it would have ended the server.
+TEST_F(HarnessTest, DialogComesUpOnAServerThatEndsWithItsLastClient) {
+  QProcess server;
+  server.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-terminate"),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("640x480x24")});
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  const QString display = u':' + QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
+  // No session bus: Qt would start one, as a further client of the server that outlives the
+  // program.
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(VANTREL_BINARY), {});
+  EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+  EXPECT_EQ(server.state(), QProcess::Running);
+  if (program.state() == QProcess::Running) SignalProcess(program.processId(), SIGTERM);
+  EXPECT_TRUE(program.waitForFinished(10000));
+  EXPECT_EQ(program.exitCode(), 0);
+  // The program was its last client.
+  EXPECT_TRUE(server.waitForFinished(10000));
 }
 
 std::atomic<int> gStraySignals{0};
