@@ -13,11 +13,28 @@ xcb_connection_t* X11Connection() {
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
+// An X server in a Wayland session is XWayland; newer ones also name themselves by an extension.
+bool OnXWayland(xcb_connection_t* connection) {
+  static const bool xwayland = [connection] {
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+    static const char kName[] = "XWAYLAND";
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, sizeof kName - 1, kName), nullptr);
+    const bool present = reply != nullptr && reply->present != 0;
+    std::free(reply);
+    return present;
+  }();
+  return xwayland;
+}
+
 }  // namespace
 
-bool PointerOverAWindow() {
+bool PointerPositionKnown() {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return true;
+  // XWayland learns where the pointer is only from the compositor's next pointer event; until
+  // then it reports the last place it knew, even over a window of its own just mapped there.
+  if (OnXWayland(connection)) return false;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_query_pointer_reply_t* reply =
       xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-// Whether the pointer stands over a window of the X server. It stands over none while the desktop
-// shows no window of the server there, as on XWayland until the pointer enters one of its
-// windows; the server's idea of the pointer position is then stale. Always true off X11.
-bool PointerOverAWindow();
+// Whether the X server knows where the pointer stands: it stands over one of the server's windows,
+// and the server is not XWayland, whose idea of the position stays stale until the compositor's
+// next pointer event reaches one of its windows. Always true off X11.
+bool PointerPositionKnown();
 // The window that holds the keyboard focus; nothing when it is unknown.
 std::optional<unsigned long> FocusWindow();

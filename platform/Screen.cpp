@@ -24,7 +24,7 @@ int ScreenHeight() { return ScreenRect().height(); }
 
 bool GetCursorPos(QPoint& point) {
   point = QCursor::pos() - ScreenRect().topLeft();
-  return gOverride ? gPointerKnown : PointerOverAWindow();
+  return gOverride ? gPointerKnown : PointerPositionKnown();
 }
 
 ScreenOverride::ScreenOverride(const QRect& geometry, bool pointerKnown) {

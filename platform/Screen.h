@@ -11,7 +11,8 @@ int ScreenHeight();
 // The pointer position in screen coordinates, whose origin is the primary screen's top-left corner,
 // so that it is measured like the client coordinates of a form covering that screen. Other screens
 // left of or above it give negative coordinates. False when the display cannot know the position
-// yet (no window of the X server under the pointer); point is then the last position it knew.
+// yet (no window of the X server under the pointer, or XWayland before the compositor's next
+// pointer event); point is then the last position it knew.
 bool GetCursorPos(QPoint& point);
 
 // Puts a screen of a given geometry in place of the real one, for tests; with pointerKnown false

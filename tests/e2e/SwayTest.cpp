@@ -103,4 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](Sway& sway, const QRect&) { sway.TapKey("Escape"); }}),
     CaseName<SwayDialogTest::ParamType>);
 
+// XWayland knows the pointer's place only from the compositor's next pointer event: that event
+// gives the start position and ends nothing; the 15-pixel rule then holds from there.
+TEST_F(SwayTest, SaverStaysUpUntilAMoveOfSixteenPixels) {
+  StartSaver();
+  ASSERT_FALSE(HasFailure());
+  QThread::msleep(3000);
+  EXPECT_TRUE(Saver->Running());
+  Session->MovePointer(kStart + QPoint(15, -15));
+  EXPECT_TRUE(StillRunningAfterAWhile());
+  Session->MovePointer(kStart + QPoint(0, 16));
+  EXPECT_EQ(Saver->WaitForExit(), 0);
+}
+
 }  // namespace
