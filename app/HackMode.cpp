@@ -3,7 +3,7 @@
 #include <QRect>
 #include <cstdio>
 
-#include "app/Startup.h"
+#include "app/Modes.h"
 #include "forms/Scrn.h"
 #include "platform/Application.h"
 #include "platform/Display.h"

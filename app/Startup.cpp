@@ -5,23 +5,13 @@
 #include <optional>
 
 #include "app/HackMode.h"
+#include "app/Modes.h"
 #include "app/Usage.h"
-#include "forms/Cfg.h"
-#include "forms/Credit.h"
-#include "forms/Scrn.h"
 #include "platform/Application.h"
-#include "platform/CommandLine.h"
 #include "platform/Display.h"
+#include "platform/Form.h"
 #include "platform/InstanceLock.h"
 #include "platform/Signals.h"
-
-Mode ChooseMode(const QStringList& arguments) {
-  const CommandLine commandLine(arguments);
-  if (commandLine.ParamCount() >= 1 && UpperCase(commandLine.ParamStr(1)) == u"/S") {
-    return Mode::Saver;
-  }
-  return Mode::Configuration;
-}
 
 namespace {
 
@@ -30,20 +20,6 @@ namespace {
 bool NativeWaylandChosen() { return PlatformName().startsWith(u"wayland"); }
 
 }  // namespace
-
-void CreateForms(Mode mode) {
-  if (mode == Mode::Saver) {
-    // The dialog is loaded for its settings but never mapped: a window manager would frame, stack
-    // and focus it over the saver, and its activation would end the saver.
-    Application->SetShowStoredVisibleForms(false);
-    Application->CreateForm(ScrnFrm);
-    Application->CreateForm(CfgFrm);
-  } else {
-    Application->CreateForm(CfgFrm);
-    Application->CreateForm(ScrnFrm);
-  }
-  Application->CreateForm(CreditFrm);
-}
 
 int RunProgram(int argc, char** argv) {
   // From the first moment on, a launcher's SIGTERM ends the program cleanly.

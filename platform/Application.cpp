@@ -4,12 +4,10 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
-#include <cstdio>
 #include <vector>
 
 #include "Cursor.h"
 #include "ErrorReport.h"
-#include "Exceptions.h"
 #include "Form.h"
 #include "MessageFilter.h"
 
@@ -28,23 +26,11 @@ QIcon MainIcon() {
   return icon;
 }
 
-QString MessageOf(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
-  return QString::fromLocal8Bit(error.what());
-}
-
 }  // namespace
-
-void ReportError(const std::exception& error) {
-  if (Application != nullptr) {
-    Application->HandleException(error);
-    return;
-  }
-  std::fprintf(stderr, "%s\n", qPrintable(MessageOf(error)));
-}
 
 TApplication::TApplication() : FFilter(new MessageFilter(this)) {
   Application = this;
+  SetErrorHandler([this](const std::exception& error) { HandleException(error); });
   QCoreApplication::instance()->installEventFilter(FFilter);
   // Forms come and go as the program says, not as windows close.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -54,7 +40,10 @@ TApplication::TApplication() : FFilter(new MessageFilter(this)) {
 
 TApplication::~TApplication() {
   DestroyForms();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    SetErrorHandler(nullptr);
+  }
 }
 
 void TApplication::AddForm(TForm* form, void** reference) {
@@ -136,7 +125,7 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  QString message = MessageOf(error);
+  QString message = ErrorMessage(error);
   if (!message.endsWith(u'.')) message += u'.';
   QMessageBox box(QMessageBox::Critical, FTitle, message, QMessageBox::Ok);
   ExecModal(box);

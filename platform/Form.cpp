@@ -17,7 +17,7 @@
 #include "Screen.h"
 #include "WidgetFont.h"
 
-TForm::TForm() : QWidget(nullptr), FFont(new TFont(this)) {
+TForm::TForm() : ReadableForm(nullptr), FFont(new TFont(this)) {
   FFont->setObjectName(QStringLiteral("Font"));
   FFont->OnChange = [this](QObject*) {
     ApplyFontToWidget(*FFont, this);

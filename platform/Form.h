@@ -15,9 +15,10 @@
 #include "Component.h"
 #include "Events.h"
 #include "Font.h"
+#include "FormReader.h"
 #include "ScreenCovers.h"
 
-class TForm : public QWidget, public TComponentState {
+class TForm : public ReadableForm {
   Q_OBJECT
  public:
   enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -96,13 +97,13 @@ class TForm : public QWidget, public TComponentState {
   void SetOnHide(TNotifyEvent value) { FOnHide = std::move(value); }
 
   // The handler of that name, as the form published it; an invalid variant when there is none.
-  QVariant FindMethod(const QString& name) const;
+  QVariant FindMethod(const QString& name) const override;
   // Binds a component created from the description to the published field of its name; false when
   // the form publishes no such field or its type does not match.
-  bool BindField(const QString& name, QObject* component);
+  bool BindField(const QString& name, QObject* component) override;
   // The controls that have a place in the tab order, in that order. When the form first becomes
   // active, the first of them that can take the focus by the Tab key gets it.
-  void SetTabControls(const std::vector<QWidget*>& controls);
+  void SetTabControls(const std::vector<QWidget*>& controls) override;
 
   void setVisible(bool visible) override;
 

@@ -13,7 +13,6 @@
 #include "ErrorReport.h"
 #include "Events.h"
 #include "Exceptions.h"
-#include "Form.h"
 #include "WidgetFont.h"
 
 namespace {
@@ -31,7 +30,7 @@ void RegisterComponentClass(const QString& className, ComponentFactory factory) 
   Registry()[className] = std::move(factory);
 }
 
-FormReader::FormReader(TForm& form) : FForm(form) {}
+FormReader::FormReader(ReadableForm& form) : FForm(form) {}
 
 void FormReader::Fail(const FormProperty& property, const QString& what) const {
   throw EFormError(QStringLiteral("%1.%2.%3 (line %4): %5")

@@ -5,16 +5,15 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+#include <QWidget>
 #include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "Component.h"
 #include "FormDescription.h"
-
-class QObject;
-class QWidget;
-class TForm;
 
 using ComponentFactory = std::function<QObject*(QWidget* owner)>;
 
@@ -28,9 +27,20 @@ void RegisterComponentClasses() {
    ...);
 }
 
+// The window the reader fills, as the reader sees it: a widget with a loading state that publishes
+// fields, handlers and a tab order.
+class ReadableForm : public QWidget, public TComponentState {
+ public:
+  using QWidget::QWidget;
+
+  virtual QVariant FindMethod(const QString& name) const = 0;
+  virtual bool BindField(const QString& name, QObject* component) = 0;
+  virtual void SetTabControls(const std::vector<QWidget*>& controls) = 0;
+};
+
 class FormReader {
  public:
-  explicit FormReader(TForm& form);
+  explicit FormReader(ReadableForm& form);
   // Raises EFormError on an unknown class or property or a value of the wrong kind.
   void Read(const FormObject& description);
 
@@ -40,7 +50,7 @@ class FormReader {
   bool ApplyCommon(QWidget* widget, const QString& name, const FormProperty& property);
   [[noreturn]] void Fail(const FormProperty& property, const QString& what) const;
 
-  TForm& FForm;
+  ReadableForm& FForm;
   QString FObjectName;
   std::vector<std::pair<int, QWidget*>> FTabOrder;
 };

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/Startup.h"
+#include "app/Modes.h"
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
 #include "forms/Scrn.h"

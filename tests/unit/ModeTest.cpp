@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HackMode.h"
-#include "app/Startup.h"
+#include "app/Modes.h"
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
 #include "forms/Scrn.h"

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <optional>
 
-#include "app/Startup.h"
+#include "app/Modes.h"
 #include "forms/Cfg.h"
 #include "forms/Scrn.h"
 #include "platform/Cursor.h"

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Startup.h"
+#include "app/Modes.h"
 #include "forms/Scrn.h"
 #include "platform/DateTime.h"
 #include "platform/Screen.h"

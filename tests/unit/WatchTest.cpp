@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <optional>
 
-#include "app/Startup.h"
+#include "app/Modes.h"
 #include "forms/Cfg.h"
 #include "forms/Scrn.h"
 #include "platform/Screen.h"

@@ -1,0 +1,29 @@
+#include "Modes.h"
+
+#include "forms/Cfg.h"
+#include "forms/Credit.h"
+#include "forms/Scrn.h"
+#include "platform/Application.h"
+#include "platform/CommandLine.h"
+
+Mode ChooseMode(const QStringList& arguments) {
+  const CommandLine commandLine(arguments);
+  if (commandLine.ParamCount() >= 1 && UpperCase(commandLine.ParamStr(1)) == u"/S") {
+    return Mode::Saver;
+  }
+  return Mode::Configuration;
+}
+
+void CreateForms(Mode mode) {
+  if (mode == Mode::Saver) {
+    // The dialog is loaded for its settings but never mapped: a window manager would frame, stack
+    // and focus it over the saver, and its activation would end the saver.
+    Application->SetShowStoredVisibleForms(false);
+    Application->CreateForm(ScrnFrm);
+    Application->CreateForm(CfgFrm);
+  } else {
+    Application->CreateForm(CfgFrm);
+    Application->CreateForm(ScrnFrm);
+  }
+  Application->CreateForm(CreditFrm);
+}
