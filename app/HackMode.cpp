@@ -5,10 +5,10 @@
 
 #include "app/Modes.h"
 #include "forms/Scrn.h"
-#include "platform/Application.h"
-#include "platform/Display.h"
-#include "platform/ForeignWindow.h"
-#include "platform/Screen.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Display.h"
+#include "platform/gui/ForeignWindow.h"
+#include "platform/gui/Screen.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
 #include "forms/Scrn.h"
-#include "platform/Application.h"
-#include "platform/CommandLine.h"
+#include "platform/core/CommandLine.h"
+#include "platform/gui/Application.h"
 
 Mode ChooseMode(const QStringList& arguments) {
   const CommandLine commandLine(arguments);

@@ -7,11 +7,11 @@
 #include "app/HackMode.h"
 #include "app/Modes.h"
 #include "app/Usage.h"
-#include "platform/Application.h"
-#include "platform/Display.h"
-#include "platform/Form.h"
-#include "platform/InstanceLock.h"
-#include "platform/Signals.h"
+#include "platform/core/InstanceLock.h"
+#include "platform/core/Signals.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Display.h"
+#include "platform/gui/Form.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Usage.h"
 
-#include "platform/Paths.h"
+#include "platform/core/Paths.h"
 
 std::optional<QString> InformationRequested(const QStringList& arguments) {
   if (arguments.isEmpty()) return std::nullopt;

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "controls/CRLabel.h"
-#include "platform/VirtualClock.h"
+#include "platform/core/VirtualClock.h"
 
 namespace {
 

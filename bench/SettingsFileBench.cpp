@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "forms/Cfg.h"
-#include "platform/Application.h"
+#include "platform/gui/Application.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/Events.h"
-#include "platform/Font.h"
-#include "platform/GraphicControl.h"
-#include "platform/Timer.h"
+#include "platform/core/Events.h"
+#include "platform/core/Timer.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Color.h"
+#include "platform/gfx/Font.h"
+#include "platform/gui/GraphicControl.h"
 
 // All state and behaviour of the running label.
 class TRunString : public TGraphicControl {

@@ -6,8 +6,8 @@
 
 #include <QtGlobal>
 
-#include "platform/Label.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
+#include "platform/gui/Label.h"
 
 class TDRLabel : public TLabel {
   Q_OBJECT

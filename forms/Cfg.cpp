@@ -5,10 +5,10 @@
 
 #include "forms/Credit.h"
 #include "forms/Scrn.h"
-#include "platform/FormReader.h"
-#include "platform/IniFile.h"
-#include "platform/Text.h"
-#include "platform/WidgetFont.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Text.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/WidgetFont.h"
 
 TCfgFrm* CfgFrm = nullptr;
 

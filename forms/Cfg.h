@@ -8,13 +8,13 @@
 #include <QLineEdit>
 
 #include "controls/DrLabel.h"
-#include "platform/Bevel.h"
-#include "platform/BitBtn.h"
-#include "platform/Dialogs.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/SpinEdit.h"
-#include "platform/Win95Buttons.h"
+#include "platform/gui/Bevel.h"
+#include "platform/gui/BitBtn.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/SpinEdit.h"
+#include "platform/gui/Win95Buttons.h"
 
 class TCfgFrm : public TForm {
   Q_OBJECT

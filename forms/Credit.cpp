@@ -1,6 +1,6 @@
 #include "Credit.h"
 
-#include "platform/FormReader.h"
+#include "platform/gui/FormReader.h"
 
 TCreditFrm* CreditFrm = nullptr;
 

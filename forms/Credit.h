@@ -2,12 +2,12 @@
 // the mouse is over them, and an OK button that puts the box away.
 #pragma once
 
-#include "platform/Bevel.h"
-#include "platform/BitBtn.h"
-#include "platform/Form.h"
-#include "platform/GifAnimator.h"
-#include "platform/Image.h"
-#include "platform/RxLabel.h"
+#include "platform/gui/Bevel.h"
+#include "platform/gui/BitBtn.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/GifAnimator.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/RxLabel.h"
 
 class TCreditFrm : public TForm {
   Q_OBJECT

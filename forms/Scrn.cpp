@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "forms/Cfg.h"
-#include "platform/Application.h"
-#include "platform/Cursor.h"
-#include "platform/DateTime.h"
-#include "platform/FormReader.h"
-#include "platform/Random.h"
-#include "platform/Screen.h"
-#include "platform/Text.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Random.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Cursor.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/Screen.h"
 
 TScrnFrm* ScrnFrm = nullptr;
 TSmallPoint StartPos;

@@ -7,10 +7,10 @@
 
 #include "controls/CRLabel.h"
 #include "controls/DrLabel.h"
-#include "platform/Form.h"
-#include "platform/Label.h"
-#include "platform/Messages.h"
-#include "platform/Timer.h"
+#include "platform/core/Timer.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/Messages.h"
 
 // A cursor position: two 16-bit signed screen coordinates.
 struct TSmallPoint {

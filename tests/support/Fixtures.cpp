@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 void SignalProcess(qint64 pid, int signal) {
   if (pid <= 0) {

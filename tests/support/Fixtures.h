@@ -13,8 +13,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Application.h"
-#include "platform/VirtualClock.h"
+#include "platform/core/VirtualClock.h"
+#include "platform/gui/Application.h"
 
 // Readable failure messages for Qt's texts.
 inline void PrintTo(const QString& text, std::ostream* out) {

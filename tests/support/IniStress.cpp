@@ -2,7 +2,7 @@
 // until it is killed. The tests kill it mid-write and then read what it left behind.
 #include <cstdio>
 
-#include "platform/IniFile.h"
+#include "platform/core/IniFile.h"
 
 int main() {
   TIniFile ini(QStringLiteral("halvex.INI"));

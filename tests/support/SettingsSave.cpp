@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "forms/Cfg.h"
-#include "platform/Application.h"
-#include "platform/Exceptions.h"
+#include "platform/core/Exceptions.h"
+#include "platform/gui/Application.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Form.h"
-#include "platform/FormDescription.h"
-#include "platform/FormReader.h"
-#include "platform/GifAnimator.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/RxLabel.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/FormDescription.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/GifAnimator.h"
+#include "platform/gui/Image.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/RxLabel.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

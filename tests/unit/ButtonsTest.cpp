@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Bevel.h"
-#include "platform/BitBtn.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/FormReader.h"
-#include "platform/SpinEdit.h"
-#include "platform/Win95Buttons.h"
+#include "platform/core/Exceptions.h"
+#include "platform/gui/Bevel.h"
+#include "platform/gui/BitBtn.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/SpinEdit.h"
+#include "platform/gui/Win95Buttons.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

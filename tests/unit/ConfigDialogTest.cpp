@@ -17,7 +17,7 @@
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
 #include "forms/Scrn.h"
-#include "platform/Screen.h"
+#include "platform/gui/Screen.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

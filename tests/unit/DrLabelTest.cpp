@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "controls/DrLabel.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/FormDescription.h"
-#include "platform/FormReader.h"
+#include "platform/core/Exceptions.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/FormDescription.h"
+#include "platform/gui/FormReader.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

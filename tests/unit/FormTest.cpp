@@ -8,11 +8,11 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include "platform/Dialogs.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/FormReader.h"
-#include "platform/Timer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Timer.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/FormReader.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <QProcess>
 #include <climits>
 
-#include "platform/Exceptions.h"
-#include "platform/IniFile.h"
-#include "platform/ProfileFile.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/ProfileFile.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "platform/Canvas.h"
-#include "platform/Form.h"
-#include "platform/FormDescription.h"
-#include "platform/FormReader.h"
-#include "platform/Label.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/FormDescription.h"
+#include "platform/gui/FormReader.h"
+#include "platform/gui/Label.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

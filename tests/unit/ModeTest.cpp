@@ -6,7 +6,7 @@
 #include "forms/Cfg.h"
 #include "forms/Credit.h"
 #include "forms/Scrn.h"
-#include "platform/CommandLine.h"
+#include "platform/core/CommandLine.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

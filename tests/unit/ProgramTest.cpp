@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "platform/InstanceLock.h"
+#include "platform/core/InstanceLock.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

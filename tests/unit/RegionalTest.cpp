@@ -1,8 +1,8 @@
 // Time and date texts in the user's regional formats, weekday numbers and the random generator.
 #include <gtest/gtest.h>
 
-#include "platform/DateTime.h"
-#include "platform/Random.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Random.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

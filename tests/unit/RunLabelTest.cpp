@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "controls/CRLabel.h"
-#include "platform/Canvas.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/FormReader.h"
+#include "platform/core/Exceptions.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/FormReader.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

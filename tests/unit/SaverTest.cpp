@@ -8,10 +8,10 @@
 #include "app/Modes.h"
 #include "forms/Cfg.h"
 #include "forms/Scrn.h"
-#include "platform/Cursor.h"
-#include "platform/DateTime.h"
-#include "platform/Random.h"
-#include "platform/Screen.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Random.h"
+#include "platform/gui/Cursor.h"
+#include "platform/gui/Screen.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

@@ -30,8 +30,8 @@
 
 #include "app/Modes.h"
 #include "forms/Scrn.h"
-#include "platform/DateTime.h"
-#include "platform/Screen.h"
+#include "platform/core/DateTime.h"
+#include "platform/gui/Screen.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

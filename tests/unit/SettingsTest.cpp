@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "forms/Cfg.h"
-#include "platform/Exceptions.h"
+#include "platform/core/Exceptions.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TmpfsMount.h"
 

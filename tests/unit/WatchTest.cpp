@@ -9,7 +9,7 @@
 #include "app/Modes.h"
 #include "forms/Cfg.h"
 #include "forms/Scrn.h"
-#include "platform/Screen.h"
+#include "platform/gui/Screen.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
