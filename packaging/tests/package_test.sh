@@ -41,7 +41,7 @@ deb=${debs[0]}
 # installing ("preinstall") must not lead to the tests and benchmarks. A dry run of make lists
 # every target that step would visit.
 if [[ -f "$build/Makefile" ]] &&
-  make -C "$build" -n preinstall 2>&1 | grep -E 'lumarind_tests|lumarind_e2e|lumarind_bench' >/dev/null; then
+  make -C "$build" -n preinstall 2>&1 | grep -E 'lumarind_tests|lumarind_core_tests|lumarind_e2e|lumarind_bench' >/dev/null; then
   fail "packaging builds the tests or benchmarks too"
 fi
 field() { dpkg-deb -f "$deb" "$1"; }

@@ -3,7 +3,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Random.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/CoreFixtures.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(DayOfWeekTest, SundayIsOne) {
   EXPECT_EQ(DayOfWeek(QDate(2026, 12, 26)), 7);
 }
 
-class RandomTest : public ApplicationTest {};
+class RandomTest : public VirtualClockTest {};
 
 TEST_F(RandomTest, SameTimeOfDaySameDrawsWithinRange) {
   Clock.SetNow(QDateTime(QDate(2026, 1, 1), QTime(10, 20, 30, 450)));

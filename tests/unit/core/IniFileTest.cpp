@@ -14,7 +14,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/ProfileFile.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/CoreFixtures.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "platform/core/InstanceLock.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/CoreFixtures.h"
 
 namespace {
 

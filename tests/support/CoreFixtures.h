@@ -1,0 +1,71 @@
+// Test fixtures that need nothing above the platform's core: private settings and runtime folders
+// for every test, and a virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cctype>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/core/VirtualClock.h"
+#include "platform/gui/Application.h"
+
+// Readable failure messages for Qt's texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
+  *out << '"' << bytes.toStdString() << '"';
+}
+
+// Names the cases of a parameterised test after their "name" field, or their index, so that test
+// lists and failures say which case it is.
+template <class Param>
+std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
+  std::string name;
+  if constexpr (requires { info.param.name; }) name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return std::to_string(info.index) + (name.empty() ? "" : "_" + name);
+}
+
+// Sends the signal to the process. An id of 0 or less, which is what a process that has ended
+// reports, would signal a whole process group, the test's own among them: it is refused, and the
+// test fails, for the program has ended before the test meant it to.
+void SignalProcess(qint64 pid, int signal);
+
+class IsolatedTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString ConfigDir() const { return FRoot.path() + QStringLiteral("/config"); }
+  QString RuntimeDir() const { return FRoot.path() + QStringLiteral("/runtime"); }
+  QString SettingsPath() const { return ConfigDir() + QStringLiteral("/halvex.INI"); }
+  void WriteSettings(const QByteArray& bytes) const;
+  QByteArray ReadSettings() const;
+  bool SettingsExist() const;
+
+ private:
+  QTemporaryDir FRoot;
+  QByteArray FOldConfig;
+  QByteArray FOldRuntime;
+};
+
+class VirtualClockTest : public IsolatedTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  VirtualClock Clock;
+
+ private:
+  std::unique_ptr<ClockOverride> FClockOverride;
+};
