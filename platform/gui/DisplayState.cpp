@@ -13,8 +13,12 @@ xcb_connection_t* X11Connection() {
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-// An X server in a Wayland session is XWayland; newer ones also name themselves by an extension.
-bool OnXWayland(xcb_connection_t* connection) {
+}  // namespace
+
+bool OnXWayland() {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return false;
+  // An X server in a Wayland session is XWayland; newer ones also name themselves by an extension.
   static const bool xwayland = [connection] {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
     static const char kName[] = "XWAYLAND";
@@ -27,14 +31,12 @@ bool OnXWayland(xcb_connection_t* connection) {
   return xwayland;
 }
 
-}  // namespace
-
 bool PointerPositionKnown() {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return true;
   // XWayland learns where the pointer is only from the compositor's next pointer event; until
   // then it reports the last place it knew, even over a window of its own just mapped there.
-  if (OnXWayland(connection)) return false;
+  if (OnXWayland()) return false;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_query_pointer_reply_t* reply =
       xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+// Whether the X server is XWayland, the X server of a Wayland session. False off X11.
+bool OnXWayland();
 // Whether the X server knows where the pointer stands: it stands over one of the server's windows,
 // and the server is not XWayland, whose idea of the position stays stale until the compositor's
 // next pointer event reaches one of its windows. Always true off X11.

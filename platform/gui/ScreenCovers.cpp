@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "DisplayState.h"
+
 namespace {
 const char* const kCoverOf = "lumarindCoverOf";
 }
@@ -14,10 +16,16 @@ ScreenCovers::~ScreenCovers() { Hide(); }
 void ScreenCovers::Show(QWidget* form, const QColor& color) {
   Hide();
   const QScreen* primary = QGuiApplication::primaryScreen();
+  const bool bypass = OnXWayland();
   for (QScreen* screen : QGuiApplication::screens()) {
     if (screen == primary) continue;
-    auto* cover = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint |
-                                           Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::WindowDoesNotAcceptFocus;
+    // A Wayland compositor puts every window it manages on its focused output, whatever screen the
+    // window asks for, and a full-screen one there over the saver. Under XWayland the covers are
+    // left unmanaged, so that each stands where its monitor is.
+    if (bypass) flags |= Qt::BypassWindowManagerHint;
+    auto* cover = new QWidget(nullptr, flags);
     cover->setAttribute(Qt::WA_DeleteOnClose);
     cover->setAttribute(Qt::WA_ShowWithoutActivating);
     cover->setAutoFillBackground(true);
@@ -27,7 +35,7 @@ void ScreenCovers::Show(QWidget* form, const QColor& color) {
     cover->windowHandle()->setScreen(screen);
     cover->windowHandle()->setProperty(kCoverOf,
                                        QVariant::fromValue<QObject*>(form->windowHandle()));
-    cover->setWindowState(Qt::WindowFullScreen);
+    if (!bypass) cover->setWindowState(Qt::WindowFullScreen);
     FCovers.emplace_back(cover);
   }
   SetColor(color);
