@@ -75,6 +75,18 @@ std::uint16_t MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
   return keys;
 }
 
+// The program's full-screen form that stays on top of the others, when one other than the window
+// is shown.
+QWindow* FullScreenFormOver(const QWindow* window) {
+  for (QWindow* form : QGuiApplication::topLevelWindows()) {
+    if (form != window && form->isVisible() && (form->windowStates() & Qt::WindowFullScreen) &&
+        (form->flags() & Qt::WindowStaysOnTopHint) && ScreenCovers::CoveredFor(form) == nullptr) {
+      return form;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 MessageFilter::MessageFilter(QObject* parent) : QObject(parent) {}
@@ -114,6 +126,12 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
       if (QWindow* form = ScreenCovers::CoveredFor(watched)) {
         message.hwnd = form;
         window = form;
+      } else if (QWindow* cover = OnXWayland() ? FullScreenFormOver(window) : nullptr) {
+        // Nothing of the program lies above a full-screen form, so input cannot be meant for
+        // another of its windows; but XWayland may still send a pointer event, in its own
+        // coordinates, to the window that was under the pointer a moment before the form appeared.
+        message.hwnd = cover;
+        window = cover;
       }
       // A full-screen form's client area is the primary screen by construction; measured from
       // there, its coordinates stay the pointer's screen coordinates wherever the window manager
