@@ -217,6 +217,9 @@ void Sway::MovePointer(QPoint to) {
               .arg(FSize.width())
               .arg(FSize.height())
               .toLatin1());
+  // XWayland hears of it a moment later, and only over one of its windows; a click sent before it
+  // has would land where the pointer was.
+  WaitFor([&] { return FX->Pointer() == to; }, 500);
 }
 
 void Sway::PressButton(int button) {

@@ -67,6 +67,20 @@ class SwayTest : public IsolatedTest {
            10;
   }
 
+  // The dialog once the compositor has focused it and put it in its place, which takes a few
+  // moves; an empty rectangle when that does not happen.
+  QRect PlacedDialog() {
+    QRect dialog;
+    int steady = 0;
+    const bool placed = Session->WaitFor([&] {
+      const QRect now = Session->X().WindowRect(kDialog);
+      steady = now == dialog && !now.isEmpty() ? steady + 1 : 0;
+      dialog = now;
+      return steady >= 8 && Session->FocusedTitle() == kDialog;
+    });
+    return placed ? dialog : QRect();
+  }
+
   std::unique_ptr<Sway> Session;
   std::unique_ptr<ProgramProcess> Saver;
 };
@@ -81,10 +95,8 @@ class SwayDialogTest : public SwayTest, public ::testing::WithParamInterface<Dia
 
 TEST_P(SwayDialogTest, CancelEndsTheProgram) {
   ProgramProcess program(*Session, ConfigDir(), RuntimeDir(), {}, UserEnvironment());
-  // The compositor places and focuses the dialog once it is mapped.
-  ASSERT_TRUE(Session->WaitFor([&] { return Session->FocusedTitle() == kDialog; }))
-      << program.ErrorOutput().toStdString();
-  const QRect dialog = Session->X().WindowRect(kDialog);
+  const QRect dialog = PlacedDialog();
+  ASSERT_FALSE(dialog.isEmpty()) << program.ErrorOutput().toStdString();
   EXPECT_EQ(dialog.size(), QSize(426, 406));
   EXPECT_TRUE(PointerShownAt(kStart));
   GetParam().act(*Session, dialog);
@@ -113,6 +125,155 @@ TEST_F(SwayTest, SaverStaysUpUntilAMoveOfSixteenPixels) {
   Session->MovePointer(kStart + QPoint(15, -15));
   EXPECT_TRUE(StillRunningAfterAWhile());
   Session->MovePointer(kStart + QPoint(0, 16));
+  EXPECT_EQ(Saver->WaitForExit(), 0);
+}
+
+TEST_F(SwayTest, StaysUpOverTheBarWithItsClockAndNoPointer) {
+  ASSERT_TRUE(Session->WaitFor([&] {
+    return CountPixels(Session->Screenshot(QRect(0, 0, 1024, 30)), kBarGreen) > 1000;
+  })) << "the bar shows before the saver";
+  ASSERT_TRUE(PointerShownAt(kStart));
+  StartSaver();
+  for (int i = 0; i < 15; ++i) {
+    QThread::msleep(200);
+    ASSERT_TRUE(Saver->Running()) << "ended after " << i * 200 << " ms; "
+                                  << Saver->ErrorOutput().toStdString();
+  }
+  const QImage shot = Session->Screenshot();
+  EXPECT_TRUE(ClockShown(shot));
+  EXPECT_TRUE(MessageShown(shot));
+  EXPECT_EQ(CountPixels(shot, kBarGreen), 0) << "the bar is covered";
+  EXPECT_EQ(shot.pixel(1023, 0), 0xFF000000u) << "black to the corners";
+  EXPECT_FALSE(PointerShownAt(kStart));
+}
+
+class SwayEndTest : public SwayTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(SwayEndTest, EndsWithExitCodeZero) {
+  StartSaver();
+  ASSERT_TRUE(StillRunningAfterAWhile());
+  GetParam().act(*Session, *Saver);
+  EXPECT_EQ(Saver->WaitForExit(), 0) << Saver->ErrorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SwayEndTest, ::testing::ValuesIn(kSaverEndings),
+                         CaseName<SwayEndTest::ParamType>);
+
+TEST_F(SwayTest, TestStaysUntilInputThenTheDialogIsBack) {
+  ProgramProcess program(*Session, ConfigDir(), RuntimeDir(), {}, UserEnvironment());
+  const QRect dialog = PlacedDialog();
+  ASSERT_FALSE(dialog.isEmpty()) << program.ErrorOutput().toStdString();
+  const auto shown = [&] { return ClockShown(Session->Screenshot(kOutput)); };
+  Session->MovePointer(dialog.topLeft() + QPoint(54, 382));  // Test
+  Session->Click(1);
+  ASSERT_TRUE(Session->WaitFor(shown)) << program.ErrorOutput().toStdString();
+  for (int i = 0; i < 15; ++i) {
+    QThread::msleep(200);
+    ASSERT_TRUE(shown()) << "put away after " << i * 200 << " ms without input";
+  }
+  EXPECT_FALSE(PointerShownAt(dialog.topLeft() + QPoint(54, 382)));
+  Session->TapKey("space");
+  ASSERT_TRUE(Session->WaitFor([&] { return !shown(); }));
+  EXPECT_TRUE(program.Running());
+  EXPECT_TRUE(Session->WaitFor([&] { return Session->FocusedTitle() == kDialog; }))
+      << "the dialog has the focus again";
+  EXPECT_EQ(Session->X().WindowRect(kDialog).size(), dialog.size());
+  EXPECT_TRUE(PointerShownAt(dialog.topLeft() + QPoint(54, 382)));
+  Session->TapKey("Escape");  // Cancel
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(SwayTest, TwoOutputsEachCoveredTheClockOnThePrimary) {
+  constexpr QRect kSecond(1024, 0, 800, 600);
+  const QString second = Session->AddOutput(kSecond.size(), kSecond.topLeft());
+  ASSERT_FALSE(second.isEmpty()) << Session->Log().toStdString();
+  Session->MovePointer(kStart);
+  WriteSettings("[Config]\nScreenColor=8388608\n");  // navy
+  constexpr QRgb kNavy = 0xFF000080;
+  Saver = std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(),
+                                           QStringList{QStringLiteral("/S")}, UserEnvironment());
+  const auto covered = [&](const QImage& shot) {
+    return shot.size() == kSecond.size() &&
+           CountPixels(shot, kNavy) == kSecond.width() * kSecond.height();
+  };
+  EXPECT_TRUE(Session->WaitFor([&] {
+    const QImage primary = Session->OutputScreenshot(QStringLiteral("HEADLESS-1"));
+    return ClockShown(primary) && CountPixels(primary, kBarGreen) == 0 &&
+           covered(Session->OutputScreenshot(second));
+  })) << Saver->ErrorOutput().toStdString();
+  EXPECT_EQ(CountPixels(Session->OutputScreenshot(second), kClockBlue), 0) << "one clock only";
+  Session->MovePointer(kStart + QPoint(5, 5));
+  EXPECT_TRUE(StillRunningAfterAWhile());
+  Session->TapKey("a");
+  EXPECT_EQ(Saver->WaitForExit(), 0);
+}
+
+// The idle route of a sway user: swayidle runs the saver after a while without input, waits for it
+// to end, and runs it again at the next idle time.
+TEST_F(SwayTest, SwayidleStartsItOnIdleAndAgainAfterInput) {
+  const QString exits = ConfigDir() + QStringLiteral("/exit-codes");
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.insert(Session->SessionEnvironment());
+  QProcess idle;
+  idle.setProcessEnvironment(environment);
+  idle.setProcessChannelMode(QProcess::ForwardedChannels);
+  idle.start(
+      QStringLiteral("swayidle"),
+      {QStringLiteral("-w"), QStringLiteral("timeout"), QStringLiteral("2"),
+       QStringLiteral("'%1' /S; echo $? >>'%2'").arg(QStringLiteral(VANTREL_BINARY), exits)});
+  ASSERT_TRUE(idle.waitForStarted());
+  const auto shown = [&] {
+    return ClockShown(Session->OutputScreenshot(QStringLiteral("HEADLESS-1")));
+  };
+  const auto exitCodes = [&] {
+    QFile file(exits);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+
+  ASSERT_TRUE(Session->WaitFor(shown)) << "started on idle";
+  QThread::msleep(2500);
+  EXPECT_TRUE(shown()) << "stays until input";
+  EXPECT_EQ(exitCodes(), "");
+  Session->MovePointer(kStart + QPoint(40, 0));
+  EXPECT_TRUE(Session->WaitFor([&] { return exitCodes() == "0\n"; })) << exitCodes().toStdString();
+  EXPECT_FALSE(shown());
+
+  ASSERT_TRUE(Session->WaitFor(shown)) << "started again at the next idle";
+  Session->TapKey("a");
+  EXPECT_TRUE(Session->WaitFor([&] { return exitCodes() == "0\n0\n"; }))
+      << exitCodes().toStdString();
+  idle.terminate();
+  idle.waitForFinished();
+}
+
+// A user who asks for Qt's Wayland platform gets a saver that keeps the rules, or one clear line
+// that says to use the X11 platform, at once.
+TEST_F(SwayTest, NativeWaylandKeepsTheRulesOrRefusesInOneLine) {
+  QProcessEnvironment environment = UserEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  Saver = std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(),
+                                           QStringList{QStringLiteral("/S")}, environment);
+  const bool shown = Session->WaitFor(
+      [&] {
+        return !Saver->Running() ||
+               ClockShown(Session->OutputScreenshot(QStringLiteral("HEADLESS-1")));
+      },
+      5000);
+  ASSERT_TRUE(shown) << "neither a saver nor an end";
+  if (!Saver->Running()) {
+    const int code = Saver->WaitForExit();
+    const QByteArray errors = Saver->ErrorOutput();
+    EXPECT_NE(code, -1) << "an exit, not a crash";
+    EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("xcb")) << errors.toStdString();
+    EXPECT_FALSE(ClockShown(Session->Screenshot(kOutput)));
+    return;
+  }
+  EXPECT_FALSE(PointerShownAt(kStart));
+  Session->MovePointer(kStart + QPoint(15, 15));
+  EXPECT_TRUE(StillRunningAfterAWhile());
+  Session->MovePointer(kStart + QPoint(16, 15));
   EXPECT_EQ(Saver->WaitForExit(), 0);
 }
 

@@ -540,7 +540,10 @@ bool ProgramProcess::Running() {
 }
 
 int ProgramProcess::WaitForExit(int milliseconds) {
-  if (!FProcess->waitForFinished(milliseconds)) return -1;
+  // A wait on a process that Running has already seen end reports failure: look first.
+  if (FProcess->state() != QProcess::NotRunning && !FProcess->waitForFinished(milliseconds)) {
+    return -1;
+  }
   return FProcess->exitStatus() == QProcess::NormalExit ? FProcess->exitCode() : -1;
 }
 
