@@ -76,10 +76,10 @@ double PixelSize(double points) { return points * 96.0 / 72.0; }
 int TimerFd(int periodMs) {
   const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
   if (fd < 0) Fail("no timerfd");
-  itimerspec spec{};
-  spec.it_value.tv_sec = spec.it_interval.tv_sec = periodMs / 1000;
-  spec.it_value.tv_nsec = spec.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
-  timerfd_settime(fd, 0, &spec, nullptr);
+  itimerspec period{};
+  period.it_value.tv_sec = period.it_interval.tv_sec = periodMs / 1000;
+  period.it_value.tv_nsec = period.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
+  timerfd_settime(fd, 0, &period, nullptr);
   return fd;
 }
 
