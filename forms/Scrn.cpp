@@ -37,7 +37,6 @@ TScrnFrm::TScrnFrm() {
   PublishMethods({
       {"FormShow", Method(this, &TScrnFrm::FormShow)},
       {"FormHide", Method(this, &TScrnFrm::FormHide)},
-      {"FormActivate", Method(this, &TScrnFrm::FormActivate)},
       {"tmrTickTimer", Method(this, &TScrnFrm::tmrTickTimer)},
       {"Banner1End", Method(this, &TScrnFrm::Banner1End)},
   });
@@ -52,7 +51,9 @@ void TScrnFrm::FormShow(QObject*) {
   const int height = ClientHeight();
 
   DRLabel1->SetCaption(TimeText());
-  TakeStartPos();
+  QPoint cursor;
+  FStartPosPending = !GetCursorPos(cursor);
+  StartPos = TSmallPoint{std::int16_t(cursor.x()), std::int16_t(cursor.y())};
   tmrTick->SetInterval(1000);
   tmrTick->SetEnabled(true);
   Application->OnMessage = [this](TMsg& Msg, bool& Handled) { AppMessage(Msg, Handled); };
@@ -106,18 +107,6 @@ void TScrnFrm::FormShow(QObject*) {
   DateL->SetTop(Label1->Top() + Label1->Height());
 }
 
-void TScrnFrm::FormActivate(QObject*) {
-  // Where the pointer stands once the saver's window is up, unless a pointer event told it first.
-  if (!FStartPosFromPointer) TakeStartPos();
-}
-
-void TScrnFrm::TakeStartPos() {
-  QPoint cursor;
-  FStartPosFromPointer = false;
-  FStartPosPending = !GetCursorPos(cursor);
-  StartPos = TSmallPoint{std::int16_t(cursor.x()), std::int16_t(cursor.y())};
-}
-
 void TScrnFrm::FormHide(QObject*) {
   Application->OnMessage = nullptr;
   tmrTick->SetEnabled(false);
@@ -160,7 +149,6 @@ void TScrnFrm::AppMessage(TMsg& Msg, bool&) {
       // The display did not know where the pointer stood; its first report is the start.
       StartPos = TSmallPoint{std::int16_t(x), std::int16_t(y)};
       FStartPosPending = false;
-      FStartPosFromPointer = true;
       return;
     }
     if (std::abs(x - StartPos.x) > 15 || std::abs(y - StartPos.y) > 15) Close();

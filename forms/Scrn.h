@@ -31,8 +31,6 @@ class TScrnFrm : public TForm {
 
   void FormShow(QObject* Sender);
   void FormHide(QObject* Sender);
-  // Takes StartPos again once the window is up: the pointer may have been unknown at the show.
-  void FormActivate(QObject* Sender);
   void tmrTickTimer(QObject* Sender);
   void Banner1End(QObject* Sender);
   // The dismissal watch: closes the screen on a key, a mouse button pressed, a change of activation
@@ -40,11 +38,9 @@ class TScrnFrm : public TForm {
   void AppMessage(TMsg& Msg, bool& Handled);
 
  private:
-  // StartPos := the pointer position; pending when the display cannot know it yet, in which case
-  // the first mouse move sets it and does not count as a move.
-  void TakeStartPos();
+  // The display could not tell where the pointer stood at the show (XWayland): the first mouse
+  // move then sets StartPos and does not count as a move.
   bool FStartPosPending = false;
-  bool FStartPosFromPointer = false;
 };
 
 extern TScrnFrm* ScrnFrm;

@@ -41,9 +41,10 @@ bool PointerPositionKnown() {
   xcb_query_pointer_reply_t* reply =
       xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
   if (reply == nullptr) return true;
-  const bool over = reply->same_screen != 0 && reply->child != XCB_WINDOW_NONE;
+  // A pointer on another screen of the display has no place on ours.
+  const bool sameScreen = reply->same_screen != 0;
   std::free(reply);
-  return over;
+  return sameScreen;
 }
 
 std::optional<unsigned long> FocusWindow() {

@@ -6,9 +6,9 @@
 
 // Whether the X server is XWayland, the X server of a Wayland session. False off X11.
 bool OnXWayland();
-// Whether the X server knows where the pointer stands: it stands over one of the server's windows,
-// and the server is not XWayland, whose idea of the position stays stale until the compositor's
-// next pointer event reaches one of its windows. Always true off X11.
+// Whether the X server knows where the pointer stands: it stands on the program's screen, and the
+// server is not XWayland, whose idea of the position stays stale until the compositor's next
+// pointer event reaches one of its windows. Always true off X11.
 bool PointerPositionKnown();
 // The window that holds the keyboard focus; nothing when it is unknown.
 std::optional<unsigned long> FocusWindow();

@@ -220,7 +220,6 @@ bool TForm::event(QEvent* event) {
         FActivated = true;
         FocusFirstTabControl();
       }
-      if (FOnActivate) CallGuarded([this] { FOnActivate(this); });
       break;
     case QEvent::ShortcutOverride: {
       // Reaches the form only when neither the focused control nor an open drop-down list

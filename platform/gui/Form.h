@@ -46,7 +46,6 @@ class TForm : public ReadableForm {
   Q_PROPERTY(TPosition Position READ Position WRITE SetPosition)
   Q_PROPERTY(bool Visible READ StoredVisible WRITE SetStoredVisible)
   Q_PROPERTY(TWindowState WindowState READ WindowState WRITE SetWindowState)
-  Q_PROPERTY(TNotifyEvent OnActivate READ OnActivate WRITE SetOnActivate)
   Q_PROPERTY(TNotifyEvent OnCreate READ OnCreate WRITE SetOnCreate)
   Q_PROPERTY(TNotifyEvent OnShow READ OnShow WRITE SetOnShow)
   Q_PROPERTY(TNotifyEvent OnHide READ OnHide WRITE SetOnHide)
@@ -87,8 +86,6 @@ class TForm : public ReadableForm {
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState value) { FWindowState = value; }
   // Runs each time the form becomes the active window, its window being on the screen by then.
-  const TNotifyEvent& OnActivate() const { return FOnActivate; }
-  void SetOnActivate(TNotifyEvent value) { FOnActivate = std::move(value); }
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
   void SetOnCreate(TNotifyEvent value) { FOnCreate = std::move(value); }
   const TNotifyEvent& OnShow() const { return FOnShow; }
@@ -157,7 +154,6 @@ class TForm : public ReadableForm {
   class QWindow* FHost = nullptr;
   ScreenCovers FCovers;
   bool FChangingFlags = false;
-  TNotifyEvent FOnActivate;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnShow;
   TNotifyEvent FOnHide;

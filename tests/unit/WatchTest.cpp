@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QTest>
 #include <QWindow>
 #include <optional>
@@ -60,6 +61,26 @@ TEST_F(WatchTest, NegativeStartPos) {
   EXPECT_TRUE(Survives(WM_MOUSEMOVE, -10, -20));
   EXPECT_TRUE(Survives(WM_MOUSEMOVE, 5, -5));
   EXPECT_FALSE(Survives(WM_MOUSEMOVE, -26, -20));
+}
+
+// The pointer stood where the display said at the show; a move made before the desktop activates
+// the window is a move all the same.
+class StartPosTest : public ApplicationTest {};
+
+TEST_F(StartPosTest, MoveBeforeTheWindowIsActivatedCounts) {
+  ScreenOverride screen(QRect(0, 0, 1024, 768));
+  QCursor::setPos(100, 100);
+  CreateForms(Mode::Configuration);
+  ScrnFrm->Show();
+  QCursor::setPos(300, 300);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(ScrnFrm->windowHandle()));
+  TMsg msg;
+  msg.message = WM_MOUSEMOVE;
+  msg.lParam = MakeLParam(300, 300);
+  bool handled = false;
+  ScrnFrm->AppMessage(msg, handled);
+  EXPECT_FALSE(ScrnFrm->isVisible());
+  App->DestroyForms();
 }
 
 class UnknownPointerWatchTest : public WatchTest {
