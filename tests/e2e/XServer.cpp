@@ -38,6 +38,17 @@ int CountPixels(const QImage& image, const QRect& area, QRgb color) {
 
 namespace {
 
+// Waits up to the time for the child to end, and reaps it; true when it has ended.
+bool Reaped(pid_t pid, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    if (::waitpid(pid, nullptr, WNOHANG) != 0) return true;
+    QThread::msleep(10);
+  } while (timer.elapsed() < milliseconds);
+  return false;
+}
+
 Display* OpenDisplay(const QString& name) {
   // Windows come and go while the tests look at them: a request about one that has just gone fails
   // (BadWindow), which Xlib's own handler would answer by ending the test. The calls report it.
@@ -170,8 +181,12 @@ bool XServer::ArrangeMonitors() {
 XServer::~XServer() {
   if (FDisplay != nullptr) XCloseDisplay(FDisplay);
   if (FPid > 0) {
-    ::kill(FPid, SIGTERM);
-    ::waitpid(FPid, nullptr, 0);
+    // A server now and then lets a termination signal pass unheeded: ask once more, then end it
+    // for good, so that no test waits on it for ever.
+    for (const int signal : {SIGTERM, SIGTERM, SIGKILL}) {
+      ::kill(FPid, signal);
+      if (Reaped(FPid, 2000)) break;
+    }
   }
   if (!FFolder.isEmpty()) QDir(FFolder).removeRecursively();
 }
