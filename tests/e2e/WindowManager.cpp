@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ const WindowManagerKind kWindowManagers[7] = {
     {"openbox", {QStringLiteral("openbox")}, false},
     {"metacity", {QStringLiteral("metacity")}, false},
     {"icewm", {QStringLiteral("icewm")}, false},
-    {"fluxbox", {QStringLiteral("fluxbox")}, false},
+    // Its style's wallpaper needs a picture setter that a plain machine lacks, and the window that
+    // says so comes up late and takes the focus: keep the style's background out.
+    {"fluxbox", {QStringLiteral("fluxbox")}, false, ".fluxbox/overlay", "background: none\n"},
     {"xfwm4", {QStringLiteral("xfwm4")}, true},
     {"mutter",
      {QStringLiteral("mutter"), QStringLiteral("--x11"), QStringLiteral("--replace"),
@@ -81,6 +84,12 @@ WindowManager::WindowManager(XServer& server, const WindowManagerKind& kind,
   QDir().mkpath(folder + QStringLiteral("/runtime"));
   QFile::setPermissions(folder + QStringLiteral("/runtime"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (kind.settingsPath != nullptr) {
+    const QString path = folder + QLatin1Char('/') + QLatin1String(kind.settingsPath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(kind.settings);
+  }
   FLog = folder + QStringLiteral("/window-manager.log");
   const unsigned long before = server.SupportingWmCheck();
   FPid = ::fork();

@@ -17,6 +17,9 @@ struct WindowManagerKind {
   const char* name;
   QStringList command;
   bool sessionBus;  // runs under dbus-run-session
+  // A settings file it reads from its home folder, and what the file says; none when path is null.
+  const char* settingsPath = nullptr;
+  const char* settings = nullptr;
 };
 
 inline void PrintTo(const WindowManagerKind& kind, std::ostream* out) { *out << kind.name; }
