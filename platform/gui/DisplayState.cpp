@@ -5,15 +5,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-namespace {
-
-// Qt's connection to the X server; null when the program does not run on X11.
-xcb_connection_t* X11Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-}  // namespace
+#include "X11Connection.h"
 
 bool OnXWayland() {
   xcb_connection_t* connection = X11Connection();

@@ -7,12 +7,9 @@
 #include <QTimer>
 #include <cstdlib>
 
-namespace {
+#include "X11Connection.h"
 
-xcb_connection_t* Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
+namespace {
 
 // Watches the X events Qt receives for the destruction of one window.
 class DestroyWatch : public QObject, public QAbstractNativeEventFilter {
@@ -47,13 +44,13 @@ class DestroyWatch : public QObject, public QAbstractNativeEventFilter {
 }  // namespace
 
 std::optional<unsigned long> RootWindowId() {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return std::nullopt;
   return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
 std::optional<QRect> ForeignWindowGeometry(unsigned long window) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return std::nullopt;
   xcb_generic_error_t* error = nullptr;
   xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
@@ -66,7 +63,7 @@ std::optional<QRect> ForeignWindowGeometry(unsigned long window) {
 }
 
 void OnForeignWindowDestroyed(unsigned long window, QObject* owner, std::function<void()> handler) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   auto* watch = new DestroyWatch(xcb_window_t(window), owner, std::move(handler));
   // Event masks are per client: adding structure events to ours leaves the owner's alone, and
