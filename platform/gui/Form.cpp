@@ -93,6 +93,7 @@ void TForm::SetColor(TColor value) {
   ApplyColorToWidget(FColor, this);
   NotifyChildControls(this, ParentColorChangedEvent());
   FCovers.SetColor(ColorToQColor(FColor));
+  FServerBackground.SetColor(ColorToQColor(FColor));
 }
 
 void TForm::SetFormStyle(TFormStyle value) {
@@ -158,6 +159,11 @@ void TForm::setVisible(bool visible) {
       }
       setWindowState(windowState() |
                      (FBorderStyle == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized));
+    }
+    // A screen of one colour is the X server's to paint, not a screen-sized buffer's; so is the
+    // window of a screen-saver daemon the form is drawn into.
+    if (FWindowState == wsMaximized && FBorderStyle == bsNone && ServerBackground::Available()) {
+      FServerBackground.Attach(this, ColorToQColor(FColor));
     }
     QWidget::setVisible(true);
     // The other screens are covered too, so that nothing of the desktop shows beside the form.

@@ -17,6 +17,7 @@
 #include "Font.h"
 #include "FormReader.h"
 #include "ScreenCovers.h"
+#include "ServerBackground.h"
 
 class TForm : public ReadableForm {
   Q_OBJECT
@@ -153,6 +154,7 @@ class TForm : public ReadableForm {
   bool FPlaced = false;
   class QWindow* FHost = nullptr;
   ScreenCovers FCovers;
+  ServerBackground FServerBackground;
   bool FChangingFlags = false;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnShow;

@@ -6,6 +6,8 @@
 #include <QWindow>
 
 #include "DisplayState.h"
+#include "ServerBackground.h"
+#include "WindowBackground.h"
 
 namespace {
 const char* const kCoverOf = "lumarindCoverOf";
@@ -32,6 +34,11 @@ void ScreenCovers::Show(QWidget* form, const QColor& color) {
     cover->setMouseTracking(true);
     cover->setGeometry(screen->geometry());
     cover->winId();  // makes the native window, so that it can be put on its screen
+    // On X11 the server paints the cover's one colour; Qt keeps no screen-sized buffer for it.
+    if (ServerBackground::Available()) {
+      cover->setUpdatesEnabled(false);
+      SetWindowBackground(cover->winId(), color);
+    }
     cover->windowHandle()->setScreen(screen);
     cover->windowHandle()->setProperty(kCoverOf,
                                        QVariant::fromValue<QObject*>(form->windowHandle()));
@@ -56,6 +63,7 @@ void ScreenCovers::SetColor(const QColor& color) {
     if (palette.color(QPalette::Window) == color) continue;
     palette.setColor(QPalette::Window, color);
     cover->setPalette(palette);
+    if (!cover->updatesEnabled()) SetWindowBackground(cover->winId(), color);
   }
 }
 
