@@ -130,8 +130,9 @@ void TRunString::TimerTick(QObject* /*Sender*/) {
   if (!FTimer->Enabled()) return;  // a tick that was already due when the pass ended
   if (FCurrentStep == 0) Fire(FOnBegin, this);
   FCurrentStep = static_cast<std::int16_t>(FCurrentStep + 1);
-  // Painted now, straight onto the control's surface: the step is on screen before OnStep.
-  Repaint();
+  // Painted now, straight onto the control's surface: the step is on screen before OnStep. Only
+  // the text moves from one step to the next, so only where it stood and stands is painted.
+  Repaint(StepArea());
   Fire(FOnStep, this);
   if (FCurrentStep < FSteps) return;
   FTimer->SetEnabled(false);
@@ -152,10 +153,18 @@ void TRunString::Paint() {
   FCenterLeft = CenterOffset(FTextBoxWidth, Width());
   FCenterTop = CenterOffset(FTextBoxHeight, Height());
 
-  const std::int16_t shown = Designing() ? FStepToView : FCurrentStep;
+  const QPoint corner = TextBoxCorner(Designing() ? FStepToView : FCurrentStep);
+  // The text drawn where it stands is the same, pixel for pixel, as its picture drawn over the
+  // same background, shifted by whole pixels; the picture is copied instead.
+  const TBitmap& picture = TextPicture(surface);
+  FDrawnPicture = QRect(corner - FTextOrigin, QSize(picture.Width(), picture.Height()));
+  surface.Draw(FDrawnPicture.x(), FDrawnPicture.y(), picture);
+}
+
+QPoint TRunString::TextBoxCorner(std::int16_t step) const {
   // A pass of no steps has no fraction to show; it shows step 0, the text box just outside its
   // entry edge.
-  const double fraction = FSteps != 0 ? double(shown) / FSteps : 0.0;
+  const double fraction = FSteps != 0 ? double(step) / FSteps : 0.0;
   std::int16_t x = FCenterLeft;
   std::int16_t y = FCenterTop;
   switch (FDirection) {
@@ -174,10 +183,13 @@ void TRunString::Paint() {
     default:  // rdStatic and any other value: centred
       break;
   }
-  // The text drawn where it stands is the same, pixel for pixel, as its picture drawn over the
-  // same background, shifted by whole pixels; the picture is copied instead.
-  const TBitmap& picture = TextPicture(surface);
-  surface.Draw(x - FTextOrigin.x(), y - FTextOrigin.y(), picture);
+  return QPoint(x, y);
+}
+
+QRect TRunString::StepArea() const {
+  if (!FMeasured || !FPictured || Designing()) return ClientRect();
+  const QRect now(TextBoxCorner(FCurrentStep) - FTextOrigin, FDrawnPicture.size());
+  return (FDrawnPicture | now) & ClientRect();
 }
 
 const TBitmap& TRunString::TextPicture(TCanvas& surface) {

@@ -101,6 +101,11 @@ class TRunString : public TGraphicControl {
   // box's corner at FTextOrigin, in a picture kept until the text, the font, a colour or the
   // style change.
   const TBitmap& TextPicture(TCanvas& surface);
+  // Where the text box's top-left corner stands at the step.
+  QPoint TextBoxCorner(std::int16_t step) const;
+  // What a step changes on the control: where the text's picture stood and where it stands now;
+  // the whole control while the text is not yet measured and pictured as it stands.
+  QRect StepArea() const;
 
   TRLabelStyle FLabelStyle;
   TRDirection FDirection;
@@ -131,6 +136,8 @@ class TRunString : public TGraphicControl {
   QPoint FTextOrigin;
   std::array<QRgb, 4> FPictureColors{};
   qreal FPictureRatio = 0;
+  // Where the last paint put the text's picture.
+  QRect FDrawnPicture;
 };
 
 // The running label as stored forms use it: it adds nothing and publishes the settings.

@@ -104,10 +104,10 @@ bool TGraphicControl::eventFilter(QObject* watched, QEvent* event) {
 
 void TGraphicControl::Invalidate() { update(); }
 
-void TGraphicControl::Repaint() {
+void TGraphicControl::Repaint(const QRect& area) {
   if (!isVisible()) return;
   FRepainting = true;
-  repaint();
+  repaint(area);
   FRepainting = false;
   // An error of a paint asked for here goes on to whoever asked for it.
   if (FPaintError) std::rethrow_exception(std::exchange(FPaintError, nullptr));

@@ -61,7 +61,9 @@ class TGraphicControl : public QWidget, public TComponentState {
   void Invalidate();
   // Paints the control now, when it is visible on a shown form; an error of that paint is raised
   // here.
-  void Repaint();
+  void Repaint() { Repaint(ClientRect()); }
+  // The same for the part of the control in the area; the rest stays as it was painted last.
+  void Repaint(const QRect& area);
 
  protected:
   // Draws the whole control on Canvas().
