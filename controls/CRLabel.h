@@ -92,6 +92,7 @@ class TRunString : public TGraphicControl {
 
  protected:
   void Paint() override;
+  bool PaintsAllOfItsBounds() const override { return true; }
 
  private:
   void FontChanged(QObject* Sender);

@@ -1,9 +1,11 @@
 #include "GraphicControl.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <utility>
 
 #include "ErrorReport.h"
+#include "WindowSurface.h"
 
 TGraphicControl::TGraphicControl(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -91,6 +93,17 @@ bool TGraphicControl::event(QEvent* event) {
       ApplyVisible();
       AlignToParent();
       break;
+    case QEvent::WinIdChange:
+      // A window made afresh needs a surface of its own again.
+      if (FOwnSurface) {
+        FOwnSurface = WindowSurface::For(this);
+        UpdateOwnWindowUse();
+      }
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (FOwnSurface) UpdateOwnWindowUse();
+      break;
     default:
       break;
   }
@@ -99,6 +112,19 @@ bool TGraphicControl::event(QEvent* event) {
 
 bool TGraphicControl::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) AlignToParent();
+  if (FOwnSurface && watched != parentWidget()) {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::ZOrderChange:
+        UpdateOwnWindowUse();
+        break;
+      default:
+        break;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -118,8 +144,55 @@ TCanvas& TGraphicControl::Canvas() {
   return *FCanvas;
 }
 
-void TGraphicControl::paintEvent(QPaintEvent*) {
-  TCanvas canvas(this);
+void TGraphicControl::UseOwnWindow() {
+  if (FOwnSurface || !PaintsAllOfItsBounds() || internalWinId() == 0) return;
+  FOwnSurface = WindowSurface::For(this);
+  if (!FOwnSurface || parentWidget() == nullptr) return;
+  for (QWidget* sibling : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (sibling != this) sibling->installEventFilter(this);
+  }
+  UpdateOwnWindowUse();
+}
+
+bool TGraphicControl::CoveredBySibling() const {
+  // Siblings come in their stacking order, the topmost last.
+  const QObjectList& siblings = parentWidget()->children();
+  for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+    const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
+    if (sibling != nullptr && !sibling->isWindow() && !sibling->isHidden() &&
+        sibling->geometry().intersects(geometry())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TGraphicControl::UpdateOwnWindowUse() {
+  const bool use = FOwnSurface && parentWidget() != nullptr && !CoveredBySibling();
+  if (testAttribute(Qt::WA_PaintOnScreen) == use) return;
+  setAttribute(Qt::WA_PaintOnScreen, use);
+  update();
+}
+
+QPaintEngine* TGraphicControl::paintEngine() const {
+  return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+void TGraphicControl::paintEvent(QPaintEvent* event) {
+  if (!FOwnSurface || !testAttribute(Qt::WA_PaintOnScreen)) {
+    TCanvas canvas(this);
+    PaintOn(canvas);
+    return;
+  }
+  {
+    TCanvas canvas(&FOwnSurface->Image());
+    canvas.Painter().setClipRegion(event->region());
+    PaintOn(canvas);
+  }
+  FOwnSurface->Put(event->region());
+}
+
+void TGraphicControl::PaintOn(TCanvas& canvas) {
   FCanvas = &canvas;
   try {
     Paint();

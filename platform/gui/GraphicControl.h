@@ -5,9 +5,12 @@
 
 #include <QWidget>
 #include <exception>
+#include <memory>
 
 #include "Canvas.h"
 #include "Component.h"
+
+class WindowSurface;
 
 class TGraphicControl : public QWidget, public TComponentState {
   Q_OBJECT
@@ -65,19 +68,33 @@ class TGraphicControl : public QWidget, public TComponentState {
   // The same for the part of the control in the area; the rest stays as it was painted last.
   void Repaint(const QRect& area);
 
+  // Once the control stands in a window of its own: a control that paints all of its bounds draws
+  // straight into that window from then on, in a buffer of its own that goes to the X server,
+  // while no other control of its parent stands over it. One that does, letting the control show
+  // through, is composed with it in Qt's backing store as before.
+  void UseOwnWindow();
+
  protected:
   // Draws the whole control on Canvas().
   virtual void Paint() = 0;
+  // Whether every paint fills all of the control's bounds, so that nothing beneath shows through.
+  virtual bool PaintsAllOfItsBounds() const { return false; }
   // The control's own surface, valid while Paint runs.
   TCanvas& Canvas();
 
   void paintEvent(QPaintEvent* event) override;
+  // None while the control paints into its own window's buffer: Qt then leaves it out of the
+  // backing store and asks it to paint itself.
+  QPaintEngine* paintEngine() const override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void AlignToParent();
   void ApplyVisible();
+  void PaintOn(TCanvas& canvas);
+  bool CoveredBySibling() const;
+  void UpdateOwnWindowUse();
 
   bool FVisible = true;
   TAlign FAlign = alNone;
@@ -86,4 +103,5 @@ class TGraphicControl : public QWidget, public TComponentState {
   TCanvas* FCanvas = nullptr;
   bool FRepainting = false;
   std::exception_ptr FPaintError;
+  std::unique_ptr<WindowSurface> FOwnSurface;
 };

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "GraphicControl.h"
 #include "WindowBackground.h"
 #include "X11Connection.h"
 
@@ -18,6 +19,7 @@ void MoveIntoInputTransparentWindow(QWidget* widget) {
   widget->setAttribute(Qt::WA_NativeWindow);
   widget->winId();
   widget->windowHandle()->setFlag(Qt::WindowTransparentForInput);
+  if (auto* control = qobject_cast<TGraphicControl*>(widget)) control->UseOwnWindow();
 }
 
 }  // namespace
