@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <bit>
-#include <cstdlib>
 #include <optional>
 
 #include "X11Connection.h"
@@ -22,29 +21,14 @@ std::uint32_t Component(int value, std::uint32_t mask) {
 // The colour as a pixel of the window's visual.
 std::optional<std::uint32_t> PixelOf(xcb_connection_t* connection, xcb_window_t window,
                                      const QColor& color) {
-  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-      connection, xcb_get_window_attributes(connection, window), nullptr);
-  if (attributes == nullptr) return std::nullopt;
-  const xcb_visualid_t visual = attributes->visual;
-  std::free(attributes);
-  for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
-       xcb_screen_next(&screen)) {
-    for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
-         xcb_depth_next(&depth)) {
-      for (auto type = xcb_depth_visuals_iterator(depth.data); type.rem;
-           xcb_visualtype_next(&type)) {
-        if (type.data->visual_id != visual) continue;
-        const xcb_visualtype_t& v = *type.data;
-        std::uint32_t pixel = Component(color.red(), v.red_mask) |
-                              Component(color.green(), v.green_mask) |
-                              Component(color.blue(), v.blue_mask);
-        // A visual with an alpha channel takes the colour opaque.
-        if (depth.data->depth == 32) pixel |= ~(v.red_mask | v.green_mask | v.blue_mask);
-        return pixel;
-      }
-    }
-  }
-  return std::nullopt;
+  const std::optional<WindowVisual> visual = VisualOfWindow(connection, window);
+  if (!visual) return std::nullopt;
+  std::uint32_t pixel = Component(color.red(), visual->redMask) |
+                        Component(color.green(), visual->greenMask) |
+                        Component(color.blue(), visual->blueMask);
+  // A visual with an alpha channel takes the colour opaque.
+  if (visual->depth == 32) pixel |= ~(visual->redMask | visual->greenMask | visual->blueMask);
+  return pixel;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QSysInfo>
 #include <QWidget>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "X11Connection.h"
@@ -21,30 +20,15 @@ std::uint8_t MatchingDepth(xcb_connection_t* connection, xcb_window_t window) {
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const bool hostLittleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
   if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLittleEndian) return 0;
-  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-      connection, xcb_get_window_attributes(connection, window), nullptr);
-  if (attributes == nullptr) return 0;
-  const xcb_visualid_t visual = attributes->visual;
-  std::free(attributes);
-  for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen)) {
-    for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
-         xcb_depth_next(&depth)) {
-      for (auto type = xcb_depth_visuals_iterator(depth.data); type.rem;
-           xcb_visualtype_next(&type)) {
-        if (type.data->visual_id != visual) continue;
-        if (type.data->red_mask != 0xff0000 || type.data->green_mask != 0xff00 ||
-            type.data->blue_mask != 0xff) {
-          return 0;
-        }
-        const std::uint8_t found = depth.data->depth;
-        for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem;
-             xcb_format_next(&format)) {
-          if (format.data->depth == found) {
-            return format.data->bits_per_pixel == 32 ? found : 0;
-          }
-        }
-        return 0;
-      }
+  const std::optional<WindowVisual> visual = VisualOfWindow(connection, window);
+  if (!visual || visual->redMask != 0xff0000 || visual->greenMask != 0xff00 ||
+      visual->blueMask != 0xff) {
+    return 0;
+  }
+  for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem;
+       xcb_format_next(&format)) {
+    if (format.data->depth == visual->depth) {
+      return format.data->bits_per_pixel == 32 ? visual->depth : 0;
     }
   }
   return 0;
