@@ -6,8 +6,8 @@
 #include "app/Modes.h"
 #include "forms/Scrn.h"
 #include "platform/gui/Application.h"
-#include "platform/gui/Display.h"
-#include "platform/gui/ForeignWindow.h"
+#include "platform/windowsystem/Display.h"
+#include "platform/windowsystem/ForeignWindow.h"
 #include "platform/gui/Screen.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
 #include "platform/gui/Application.h"
-#include "platform/gui/Display.h"
+#include "platform/windowsystem/Display.h"
 #include "platform/gui/Form.h"
 
 namespace {
