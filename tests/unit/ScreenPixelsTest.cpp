@@ -22,6 +22,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStringList>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -82,13 +85,26 @@ class ScreenPixelsTest : public ApplicationTest, public ::testing::WithParamInte
 
   // What the screen shows now, once every pending repaint has been done: the test platform's
   // screen of 800 x 800, which the maximized saver covers. The saver lays itself out for the
-  // smaller screen the platform reports, so that all of it is grabbed.
+  // smaller screen the platform reports, so that all of it is grabbed. On X11 each control has a
+  // window of its own, which Qt paints only when the server has exposed it, some time after the
+  // show: until every one is, the picture would lack controls.
   QImage OnScreen() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return EveryWindowExposed(); }, 10000))
+        << "a window of the saver was never exposed";
     QCoreApplication::processEvents();
     return ScrnFrm->screen()
         ->grabWindow(ScrnFrm->winId())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+  }
+
+  bool EveryWindowExposed() const {
+    if (!ScrnFrm->windowHandle()->isExposed()) return false;
+    const QList<QWidget*> widgets = ScrnFrm->findChildren<QWidget*>();
+    return std::all_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+      return !widget->isVisible() || widget->windowHandle() == nullptr ||
+             widget->windowHandle()->isExposed();
+    });
   }
 
   static QString Recorded(const Scene& scene, const QString& file) {
