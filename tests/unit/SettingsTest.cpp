@@ -246,10 +246,15 @@ class SaveFailureTest : public IsolatedTest {
   const QByteArray Previous = "; mine\n[Config]\nEdit1=Hello\nBanner=50\n";
   QString Program = QStringLiteral(SETTINGS_SAVE_BINARY);
 
+  QProcessEnvironment Extra;  // variables set for the save beside the test's own
+
   // Runs the save; modify runs in the child before the program starts.
   std::pair<int, QString> Save(const std::function<void()>& modify = {}) {
     QProcess saver;
     if (modify) saver.setChildProcessModifier(modify);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : Extra.keys()) environment.insert(name, Extra.value(name));
+    saver.setProcessEnvironment(environment);
     saver.setWorkingDirectory(QFileInfo(ConfigDir()).path());
     // A message long enough that the new file is larger than any limit the cases set.
     saver.start(Program, {QString(200, u'm')});
@@ -263,6 +268,9 @@ class SaveFailureTest : public IsolatedTest {
     EXPECT_EQ(result.first, 1) << "the dialog stays open";
     EXPECT_EQ(result.second, QStringLiteral("Unable to write to halvex.INI"));
     EXPECT_EQ(ReadSettings(), Previous) << "the previous file is whole";
+    QStringList left = QDir(ConfigDir()).entryList(QDir::Files | QDir::Hidden);
+    left.removeOne(QStringLiteral("filler"));  // what fills the disk
+    EXPECT_EQ(left, QStringList{QStringLiteral("halvex.INI")}) << "nothing is left of the attempt";
   }
 
   // Puts the settings folder on a fresh tmpfs, or skips the test when mounting is refused.
@@ -324,6 +332,17 @@ TEST_F(SaveFailureTest, FileSizeLimit) {
     const rlimit limit{64, 64};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }));
+}
+
+// The file system reports the failed write only when the file is closed.
+TEST_F(SaveFailureTest, FailedClose) {
+  WriteSettings(Previous);
+  Extra.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAILING_CLOSE_LIBRARY));
+  Extra.insert(QStringLiteral("FAILING_CLOSE_FOLDER"), ConfigDir());
+  // The sanitizers' runtime would insist on being loaded first.
+  Extra.insert(QStringLiteral("ASAN_OPTIONS"),
+               qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+  ExpectRefused(Save());
 }
 
 // Root writes into any folder, so the save runs as an ordinary user when the test runs as root.

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"1 ", false, 0}, IntegerCase{"1.5", false, 0}, IntegerCase{"", false, 0},
         IntegerCase{" ", false, 0}, IntegerCase{"yes", false, 0}, IntegerCase{"$", false, 0},
         IntegerCase{"-", false, 0}, IntegerCase{"0x", false, 0}, IntegerCase{"+0x10", false, 0},
-        IntegerCase{"$g", false, 0}, IntegerCase{"\xd9\xa3", false, 0}),
+        IntegerCase{"$g", false, 0}, IntegerCase{"9a", false, 0},
+        IntegerCase{"\xd9\xa3", false, 0}),
     CaseName<TextToIntegerTest::ParamType>);
 
 std::optional<QString> ValueIn(const QByteArray& file, const char* section, const char* key) {
@@ -150,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Other]\nk=v\n[Config]\nBanner=7\n"},
         WriteCase{"line breaks kept", "[Config]\r\nDate=1\r\n", "Banner", "7",
                   "[Config]\r\nDate=1\r\nBanner=7\r\n"},
+        WriteCase{"mixed line breaks: the first one for new lines", "[Config]\r\nDate=1\n",
+                  "Banner", "7", "[Config]\r\nDate=1\nBanner=7\r\n"},
+        WriteCase{"added after a last line without a break", "[Config]\nDate=1", "Banner", "7",
+                  "[Config]\nDate=1\nBanner=7\n"},
         WriteCase{"lone CR kept", "[Config]\rDate=1\r[Other]\rk=v", "Banner", "7",
                   "[Config]\rDate=1\rBanner=7\r[Other]\rk=v"},
         WriteCase{"lone CR replaced in place", "[Config]\rBanner=1\rDate=1\r", "Banner", "7",
@@ -167,22 +172,29 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"quotes kept by quotes", "", "Edit1", "\"hi\"", "[Config]\nEdit1=\"\"hi\"\"\n"},
         WriteCase{"Windows-1252 stays so", "[Config]\nEdit1=caf\xe9\nDate=1\n", "Edit1",
                   "\xe2\x82\xac", "[Config]\nEdit1=\x80\nDate=1\n"},
+        WriteCase{"Windows-1252 keeps its last character", "[Config]\nEdit1=caf\xe9\n", "Edit1",
+                  "\xc3\xbf", "[Config]\nEdit1=\xff\n"},
         WriteCase{"Windows-1252 moves to UTF-8 for other characters",
                   "; \xe9t\xe9\n[Config]\nEdit1=x\n", "Edit1", "\xe2\x9c\x93",
                   "; \xc3\xa9t\xc3\xa9\n[Config]\nEdit1=\xe2\x9c\x93\n"}),
     CaseName<ProfileWriteTest::ParamType>);
 
 TEST(ProfileValue, EveryWrittenValueReadsBack) {
+  QStringList values;
   for (const char* text : {"", " ", "plain", "  two  ", "\"quoted\"", "\"", "a\"b", "x=y", ";not",
                            "[not]", "caf\xc3\xa9", "tab\tinside"}) {
+    values.append(QString::fromUtf8(text));
+  }
+  // The longest message of the character that takes most bytes in UTF-8.
+  values.append(QString(255, QChar(0x20AC)));
+  for (const QString& value : values) {
     ProfileDocument document = ProfileDocument::Parse({});
-    const QString value = QString::fromUtf8(text);
     document.SetValue(QStringLiteral("Config"), QStringLiteral("Edit1"), value);
     EXPECT_EQ(ProfileDocument::Parse(document.Bytes())
                   .Value(QStringLiteral("Config"), QStringLiteral("Edit1"))
                   .value_or(QStringLiteral("<missing>")),
               value)
-        << text;
+        << value.toStdString();
   }
 }
 

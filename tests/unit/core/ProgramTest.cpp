@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -94,6 +95,9 @@ struct UnusableRuntimeCase {
   // Makes the folder unusable; false when this system does not allow it (the case is skipped).
   bool (*spoil)(const QString& runtime);
   bool mounts = false;  // a file system is mounted on the folder, to be unmounted afterwards
+  // How XDG_RUNTIME_DIR names the folder: its absolute path, nothing (the variable unset, where a
+  // root folder would serve root), or its path relative to the working folder.
+  enum class Named { Absolute, Unset, Relative } named = Named::Absolute;
 };
 
 class UnusableRuntimeTest : public ProgramTest,
@@ -109,12 +113,14 @@ class UnusableRuntimeTest : public ProgramTest,
   void TearDown() override {
     if (FMounted) QProcess::execute(QStringLiteral("umount"), {Spoilt()});
     qputenv("TMPDIR", FOldTemporary);
+    QDir::setCurrent(FOldWorkingFolder);
     ProgramTest::TearDown();
   }
   QString Spoilt() const { return RuntimeDir() + QStringLiteral("/spoilt"); }
 
   QTemporaryDir FTemporary;
   QByteArray FOldTemporary;
+  QString FOldWorkingFolder = QDir::currentPath();
   bool FMounted = false;
 };
 
@@ -123,7 +129,18 @@ TEST_P(UnusableRuntimeTest, SecondCopyStillSeesTheFirst) {
   ASSERT_TRUE(QDir().mkpath(runtime));
   if (!GetParam().spoil(runtime)) GTEST_SKIP() << "cannot set up this case here";
   FMounted = GetParam().mounts;
-  qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+  switch (GetParam().named) {
+    case UnusableRuntimeCase::Named::Absolute:
+      qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+      break;
+    case UnusableRuntimeCase::Named::Unset:
+      qunsetenv("XDG_RUNTIME_DIR");
+      break;
+    case UnusableRuntimeCase::Named::Relative:
+      ASSERT_TRUE(QDir::setCurrent(QFileInfo(runtime).path()));
+      qputenv("XDG_RUNTIME_DIR", QFileInfo(runtime).fileName().toLocal8Bit());
+      break;
+  }
 
   const InstanceLock first(QStringLiteral("vantrel"));
   EXPECT_EQ(first.Path(), InstanceLock::TemporaryLockPath(QStringLiteral("vantrel")));
@@ -167,7 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
                               // Only root can give a file away.
                               return MakeFile(QFile::decodeName(lock)) &&
                                      ::chown(lock.constData(), 65534, 65534) == 0;
-                            }}),
+                            }},
+        UnusableRuntimeCase{"variable unset", [](const QString&) { return true; }, false,
+                            UnusableRuntimeCase::Named::Unset},
+        // A usable folder, but a relative name means another folder in every working folder.
+        UnusableRuntimeCase{"variable relative", [](const QString&) { return true; }, false,
+                            UnusableRuntimeCase::Named::Relative}),
     CaseName<UnusableRuntimeTest::ParamType>);
 
 TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTouchesNothing) {
