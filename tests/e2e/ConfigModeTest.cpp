@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
@@ -83,13 +82,15 @@ TEST_F(ConfigModeTest, ClashingPositionsWarnAndShowNoSaver) {
   Click(kTest);
   ASSERT_TRUE(Server.WaitFor(
       [&] { return Server.MappedWindowTitles().contains(QStringLiteral("Warning")); }));
-  QThread::msleep(300);
-  EXPECT_FALSE(SaverShown());
+  // The dialog's heading blinks on, in the box's loop too, and no saver comes meanwhile.
+  const QRect heading(Dialog.topLeft() + QPoint(10, 2), QSize(407, 23));
+  EXPECT_TRUE(Server.HoldsWhileItChanges(heading, [&] { return !SaverShown(); }));
   Server.TapKey("Return");
   ASSERT_TRUE(Server.WaitFor(
       [&] { return !Server.MappedWindowTitles().contains(QStringLiteral("Warning")); }));
-  EXPECT_FALSE(SaverShown());
-  EXPECT_TRUE(Program->Running());
+  EXPECT_TRUE(Server.HoldsWhileItChanges(heading, [&] {
+    return !SaverShown() && Program->Running();
+  })) << "nor after the box";
 }
 
 TEST_F(ConfigModeTest, OkWritesTheFileAndEndsTheProgram) {

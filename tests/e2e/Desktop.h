@@ -35,4 +35,12 @@ class Desktop {
 
   // Repeats until the condition holds or the time has passed; true when it held.
   bool WaitFor(const std::function<bool()>& condition, int milliseconds = 10000) const;
+  // Whether the condition holds at every look until the picture of the area has changed the given
+  // number of times. The area is one the program redraws on a timer (the saver's clock, the
+  // dialog's blinking heading), and its timers run in the loop that handles its input: by the
+  // second change the program has handled all that was sent before the call, so one that acts on
+  // it late fails too. False at the first look where the condition fails, and when the area stops
+  // changing.
+  bool HoldsWhileItChanges(const QRect& area, const std::function<bool()>& condition,
+                           int changes = 2);
 };

@@ -5,7 +5,6 @@
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cctype>
 #include <string>
 #include <tuple>
@@ -63,10 +62,13 @@ class DesktopTest : public IsolatedTest {
     return saver;
   }
 
-  // Still running once the server and the window manager have had time for what was sent.
-  static bool StillRunningAfterAWhile(ProgramProcess& program) {
-    QThread::msleep(400);
-    return program.Running();
+  // The saver shows on the screen at origin, and runs, until it has handled what was sent.
+  bool StaysUp(ProgramProcess& program, QPoint origin = {}) {
+    return Server->HoldsWhileItChanges(
+        ClockArea(origin), [&] { return program.Running() && SaverShownAt(*Server, origin); });
+  }
+  static QRect ClockArea(QPoint origin = {}) {
+    return QRect(origin + QPoint(312, 334), QSize(400, 100));
   }
 
   QTemporaryDir Home;
@@ -84,19 +86,24 @@ class OnEachDesktop : public DesktopTest, public ::testing::WithParamInterface<W
 
 TEST_P(OnEachDesktop, StaysUpWithTheClockDrawnAndNothingOverIt) {
   const auto saver = StartSaver(QPoint(500, 400));
-  QThread::msleep(3000);
-  ASSERT_TRUE(saver->Running()) << saver->ErrorOutput().toStdString();
-  const QImage shot = Server->Screenshot();
-  EXPECT_GT(CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue), 500);
-  // No title bar, frame or dialog over the saver: the screen above the clock is plain black.
-  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 330), kBlack), 1024 * 330);
-  EXPECT_TRUE(Server->PointerBlank());
+  // For three seconds: no title bar, frame or dialog over the saver, the screen above the clock
+  // plain black.
+  EXPECT_TRUE(Server->HoldsWhileItChanges(
+      ClockArea(),
+      [&] {
+        const QImage shot = Server->Screenshot();
+        return saver->Running() && CountPixels(shot, ClockArea(), kClockBlue) > 500 &&
+               CountPixels(shot, QRect(0, 0, 1024, 330), kBlack) == 1024 * 330 &&
+               Server->PointerBlank();
+      },
+      3))
+      << saver->ErrorOutput().toStdString();
 }
 
 TEST_P(OnEachDesktop, FifteenPixelsKeepItSixteenEndIt) {
   const auto saver = StartSaver(QPoint(500, 400));
   Server->MovePointer(QPoint(515, 385));
-  EXPECT_TRUE(StillRunningAfterAWhile(*saver));
+  EXPECT_TRUE(StaysUp(*saver));
   Server->MovePointer(QPoint(500, 416));
   EXPECT_EQ(saver->WaitForExit(), 0);
   EXPECT_FALSE(Server->PointerBlank());
@@ -109,9 +116,9 @@ TEST_P(OnEachDesktop, APanelIsCovered) {
   ASSERT_TRUE(Server->WaitFor([&] { return CountPixels(Server->Screenshot(panel), kPanel) > 0; }));
   const auto saver = StartSaver(QPoint(500, 400));
   EXPECT_TRUE(Server->WaitFor([&] { return CountPixels(Server->Screenshot(panel), kPanel) == 0; }));
-  QThread::msleep(500);
-  EXPECT_EQ(CountPixels(Server->Screenshot(panel), kPanel), 0) << "and it stays covered";
-  EXPECT_TRUE(saver->Running());
+  EXPECT_TRUE(Server->HoldsWhileItChanges(ClockArea(), [&] {
+    return saver->Running() && CountPixels(Server->Screenshot(panel), kPanel) == 0;
+  })) << "and it stays covered";
 }
 
 TEST_P(OnEachDesktop, TestStaysUpUntilInputThenTheDialogIsBack) {
@@ -125,8 +132,7 @@ TEST_P(OnEachDesktop, TestStaysUpUntilInputThenTheDialogIsBack) {
   }));
   Server->Click(1);
   ASSERT_TRUE(Server->WaitFor([&] { return SaverShownAt(*Server, {}); }));
-  QThread::msleep(1000);
-  EXPECT_TRUE(SaverShownAt(*Server, {})) << "still up without input";
+  EXPECT_TRUE(StaysUp(*program)) << "still up without input";
   Server->TapKey("space");
   ASSERT_TRUE(Server->WaitFor([&] { return !SaverShownAt(*Server, {}); }));
   // The dialog shows again, in its face colour.
@@ -217,7 +223,7 @@ TEST_P(OnTwoMonitors, ClockOnThePrimaryOtherCoveredAndFivePixelsKeepIt) {
       << "the other monitor covered in the screen colour";
   EXPECT_EQ(Server->Screenshot(primary).pixel(5, 5), kNavy);
   Server->MovePointer(Middle() + QPoint(5, -5));
-  EXPECT_TRUE(StillRunningAfterAWhile(*saver));
+  EXPECT_TRUE(StaysUp(*saver, Layout().primary));
   Server->MovePointer(Middle() + QPoint(-16, 0));
   EXPECT_EQ(saver->WaitForExit(), 0);
 }

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
@@ -41,15 +40,19 @@ TEST_F(HackModeTest, DrawsIntoTheWindowIgnoresInputAndEndsOnSigterm) {
       << first.ErrorOutput().toStdString();
   EXPECT_FALSE(
       Server.MappedWindowTitles().contains(QStringLiteral("Lumarind Screensaver - Configuration")));
-  EXPECT_TRUE(Server.Screenshot(QRect(0, 0, 100, 50)).pixel(10, 10) != kClockBlue)
-      << "nothing outside the window";
+  const QImage screen = Server.Screenshot();
+  for (const QRgb color : {kClockBlue, kMessageCyan}) {
+    EXPECT_EQ(CountPixels(screen, color), CountPixels(screen, area, color))
+        << "nothing outside the window";
+  }
 
   Server.MovePointer(QPoint(300, 300));
   Server.MovePointer(QPoint(600, 400));
   Server.TapKey("a");
-  QThread::msleep(400);
-  EXPECT_TRUE(first.Running()) << "input belongs to the daemon";
-  EXPECT_TRUE(second.Running());
+  const QRect clock(area.x(), area.y() + area.height() / 3, area.width(), area.height() / 3);
+  EXPECT_TRUE(Server.HoldsWhileItChanges(clock, [&] {
+    return first.Running() && second.Running() && SaverDrawnIn(Server, area);
+  })) << "input belongs to the daemon";
   EXPECT_FALSE(Server.PointerBlank()) << "the pointer is the daemon's";
 
   // A daemon expects its hacks to end by the signal it sent, after their clean-up.

@@ -85,25 +85,41 @@ TEST_F(HarnessTest, WindowsVanishingWhileListedEndNothing) {
   XServer server;
   ASSERT_TRUE(server.Running());
   // Another client keeps many windows mapped and replaces the oldest as fast as it can, as a
-  // program's boxes come and go: a window listed a moment ago is often gone when asked about.
+  // program's boxes come and go: a window listed a moment ago is often gone when asked about. One
+  // window of it stays, on top of them all, where the listing comes to it last.
+  const QString steady = QStringLiteral("steady");
   const pid_t churn = ::fork();
   ASSERT_GE(churn, 0);
   if (churn == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the test program, whatever ends that
     Display* display = XOpenDisplay(server.DisplayName().toLatin1().constData());
     if (display == nullptr) ::_exit(1);
+    const Window top =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    const QByteArray title = steady.toUtf8();
+    XChangeProperty(display, top, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.constData()), int(title.size()));
+    XMapWindow(display, top);
     Window windows[64] = {};
     for (unsigned long i = 0;; ++i) {
       Window& slot = windows[i % 64];
       if (slot != 0) XDestroyWindow(display, slot);
       slot = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
       XMapWindow(display, slot);
+      XRaiseWindow(display, top);
       XSync(display, False);
     }
   }
+  ASSERT_TRUE(server.WaitFor([&] { return server.MappedWindowTitles().contains(steady); }));
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 1500) server.MappedWindowTitles();
+  int listings = 0;
+  int steadyMissing = 0;
+  for (; timer.elapsed() < 1500; ++listings) {
+    steadyMissing += !server.MappedWindowTitles().contains(steady);
+  }
+  EXPECT_EQ(steadyMissing, 0) << "of " << listings << " listings";
   ::kill(churn, SIGKILL);
   ::waitpid(churn, nullptr, 0);
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QStandardPaths>
-#include <QThread>
 
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
@@ -57,8 +56,9 @@ TEST_F(MonitorsTest, SecondMonitorCoveredAndDistanceMeasuredAcrossBoth) {
 
   // Fifteen pixels right, onto the second monitor: still within the rule.
   Server->MovePointer(QPoint(1027, 300));
-  QThread::msleep(400);
-  EXPECT_TRUE(Saver->Running());
+  EXPECT_TRUE(Server->HoldsWhileItChanges(QRect(312, 334, 400, 100), [&] {
+    return Saver->Running() && AllOf(Server->Screenshot(kSecond), kNavy);
+  })) << "the saver stays up";
   Server->MovePointer(QPoint(1028, 300));
   EXPECT_EQ(Saver->WaitForExit(), 0);
 }

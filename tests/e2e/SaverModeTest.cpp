@@ -1,8 +1,6 @@
 // Saver mode on a real X server: the picture, and every way the saver ends.
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include "tests/e2e/SaverEndings.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
@@ -29,11 +27,14 @@ class SaverModeTest : public IsolatedTest {
   // What the user does before the saver starts.
   virtual void BeforeStart() {}
 
-  // The saver is still running after the X server has had time to deliver what was sent.
-  bool StillRunningAfterAWhile() {
-    QThread::msleep(400);
-    return Saver->Running();
+  // The saver shows, and runs, until it has handled what was sent.
+  bool StaysUp() {
+    return Server.HoldsWhileItChanges(kClock, [&] {
+      return Saver->Running() && CountPixels(Server.Screenshot(kClock), kClockBlue) > 500;
+    });
   }
+
+  static constexpr QRect kClock{312, 334, 400, 100};
 
   XServer Server{QSize(1024, 768)};
   std::unique_ptr<ProgramProcess> Saver;
@@ -59,7 +60,7 @@ TEST_F(SaverModeTest, DefaultPictureAndPointerHidden) {
 
 TEST_F(SaverModeTest, FifteenPixelsKeepItOneMoreEndsIt) {
   Server.MovePointer(QPoint(515, 415));
-  EXPECT_TRUE(StillRunningAfterAWhile());
+  EXPECT_TRUE(StaysUp());
   Server.MovePointer(QPoint(516, 415));
   EXPECT_EQ(Saver->WaitForExit(), 0);
   EXPECT_FALSE(Server.PointerBlank()) << "the pointer shows again";
@@ -85,7 +86,7 @@ class SaverHeldButtonTest : public SaverModeTest {
 
 TEST_F(SaverHeldButtonTest, ButtonReleaseAloneDoesNotEndIt) {
   Server.ReleaseButton(1);
-  EXPECT_TRUE(StillRunningAfterAWhile());
+  EXPECT_TRUE(StaysUp());
 }
 
 TEST_F(SaverModeTest, SecondSaverEndsAtOnce) {

@@ -20,9 +20,9 @@ const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
 // A bar on the top layer, as a sway desktop has; the saver must cover it.
 const QByteArray kBar = "bar {\n  position top\n  colors {\n    background #00ff00\n  }\n}\n";
 
-bool ClockShown(const QImage& shot) {
-  return CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue) > 500;
-}
+constexpr QRect kClock(312, 334, 400, 100);
+
+bool ClockShown(const QImage& shot) { return CountPixels(shot, kClock, kClockBlue) > 500; }
 
 bool MessageShown(const QImage& shot) {
   return CountPixels(shot, QRect(0, shot.height() - 42, shot.width(), 42), kMessageCyan) > 20;
@@ -55,10 +55,12 @@ class SwayTest : public IsolatedTest {
     })) << Saver->ErrorOutput().toStdString();
   }
 
-  // The saver is still running once the compositor has had time to deliver what was sent.
-  bool StillRunningAfterAWhile() {
-    QThread::msleep(400);
-    return Saver->Running();
+  // The saver shows, and runs, until it has handled what was sent; changes counts the clock's
+  // ticks it is watched for.
+  bool StaysUp(int changes = 2) {
+    return Session->HoldsWhileItChanges(
+        kClock, [&] { return Saver->Running() && ClockShown(Session->Screenshot(kOutput)); },
+        changes);
   }
 
   // The compositor draws a pointer at the place: white pixels of its picture.
@@ -120,10 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SwayTest, SaverStaysUpUntilAMoveOfSixteenPixels) {
   StartSaver();
   ASSERT_FALSE(HasFailure());
-  QThread::msleep(3000);
-  EXPECT_TRUE(Saver->Running());
+  EXPECT_TRUE(StaysUp(3));
   Session->MovePointer(kStart + QPoint(15, -15));
-  EXPECT_TRUE(StillRunningAfterAWhile());
+  EXPECT_TRUE(StaysUp());
   Session->MovePointer(kStart + QPoint(0, 16));
   EXPECT_EQ(Saver->WaitForExit(), 0);
 }
@@ -151,7 +152,7 @@ class SwayEndTest : public SwayTest, public ::testing::WithParamInterface<EndCas
 
 TEST_P(SwayEndTest, EndsWithExitCodeZero) {
   StartSaver();
-  ASSERT_TRUE(StillRunningAfterAWhile());
+  ASSERT_TRUE(StaysUp());
   GetParam().act(*Session, *Saver);
   EXPECT_EQ(Saver->WaitForExit(), 0) << Saver->ErrorOutput().toStdString();
 }
@@ -203,7 +204,7 @@ TEST_F(SwayTest, TwoOutputsEachCoveredTheClockOnThePrimary) {
   })) << Saver->ErrorOutput().toStdString();
   EXPECT_EQ(CountPixels(Session->OutputScreenshot(second), kClockBlue), 0) << "one clock only";
   Session->MovePointer(kStart + QPoint(5, 5));
-  EXPECT_TRUE(StillRunningAfterAWhile());
+  EXPECT_TRUE(StaysUp());
   Session->TapKey("a");
   EXPECT_EQ(Saver->WaitForExit(), 0);
 }
@@ -232,9 +233,8 @@ TEST_F(SwayTest, SwayidleStartsItOnIdleAndAgainAfterInput) {
   };
 
   ASSERT_TRUE(Session->WaitFor(shown)) << "started on idle";
-  QThread::msleep(2500);
-  EXPECT_TRUE(shown()) << "stays until input";
-  EXPECT_EQ(exitCodes(), "");
+  EXPECT_TRUE(Session->HoldsWhileItChanges(kClock, [&] { return shown() && exitCodes() == ""; }))
+      << "stays until input";
   Session->MovePointer(kStart + QPoint(40, 0));
   EXPECT_TRUE(Session->WaitFor([&] { return exitCodes() == "0\n"; })) << exitCodes().toStdString();
   EXPECT_FALSE(shown());
@@ -272,7 +272,7 @@ TEST_F(SwayTest, NativeWaylandKeepsTheRulesOrRefusesInOneLine) {
   }
   EXPECT_FALSE(PointerShownAt(kStart));
   Session->MovePointer(kStart + QPoint(15, 15));
-  EXPECT_TRUE(StillRunningAfterAWhile());
+  EXPECT_TRUE(StaysUp());
   Session->MovePointer(kStart + QPoint(16, 15));
   EXPECT_EQ(Saver->WaitForExit(), 0);
 }

@@ -525,6 +525,24 @@ bool Desktop::WaitFor(const std::function<bool()>& condition, int milliseconds) 
   return true;
 }
 
+bool Desktop::HoldsWhileItChanges(const QRect& area, const std::function<bool()>& condition,
+                                  int changes) {
+  QImage last = Screenshot(area);
+  int seen = 0;
+  bool held = true;
+  // Each change comes within a few seconds, however loaded the machine.
+  WaitFor(
+      [&] {
+        const QImage now = Screenshot(area);
+        if (now != last) ++seen;
+        last = now;
+        held = condition();
+        return !held || seen >= changes;
+      },
+      changes * 5000);
+  return held && seen >= changes;
+}
+
 ProgramProcess::ProgramProcess(const Desktop& desktop, const QString& configDir,
                                const QString& runtimeDir, const QStringList& arguments,
                                const QProcessEnvironment& extra)
