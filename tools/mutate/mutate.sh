@@ -7,8 +7,9 @@
 # pass survived, one that does not build counts for neither. Prints one line a mutant, then the
 # score and the survivors; the exit code is 0 when no mutant survived.
 #
-# Usage: tools/mutate/mutate.sh [-R REGEX] [-E REGEX] LIST...
-#   -R / -E  run only the tests matching / not matching REGEX (ctest's -R and -E)
+# Usage: tools/mutate/mutate.sh [-R REGEX] [-E REGEX] [-L LABEL] [-N LABEL] LIST...
+#   -R / -E  run only the tests whose names match / do not match REGEX (ctest's -R and -E)
+#   -L / -N  run only the tests with / without the label, such as e2e (ctest's -L and -LE)
 # JOBS and TEST_JOBS set the parallel compile jobs and tests (default 4 each: the machine is
 # usually shared); MUTATE_DIR the scratch folder (default build-mutate, kept between runs so that
 # later runs build only what changed).
@@ -18,15 +19,16 @@ jobs=${JOBS:-4}
 test_jobs=${TEST_JOBS:-4}
 scratch=${MUTATE_DIR:-$root/build-mutate}
 filters=()
-while getopts "R:E:" option; do
+while getopts "R:E:L:N:" option; do
   case $option in
-    R | E) filters+=("-$option" "$OPTARG") ;;
+    R | E | L) filters+=("-$option" "$OPTARG") ;;
+    N) filters+=("-LE" "$OPTARG") ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 if (($# == 0)); then
-  echo "usage: $0 [-R REGEX] [-E REGEX] LIST..." >&2
+  echo "usage: $0 [-R REGEX] [-E REGEX] [-L LABEL] [-N LABEL] LIST..." >&2
   exit 2
 fi
 lists=()
