@@ -62,10 +62,13 @@ class DesktopTest : public IsolatedTest {
     return saver;
   }
 
-  // The saver shows on the screen at origin, and runs, until it has handled what was sent.
+  // The saver's clock shows on the screen at origin, and the program runs, until it has handled
+  // what was sent. (At any one look the message may be between two passes.)
   bool StaysUp(ProgramProcess& program, QPoint origin = {}) {
-    return Server->HoldsWhileItChanges(
-        ClockArea(origin), [&] { return program.Running() && SaverShownAt(*Server, origin); });
+    return Server->HoldsWhileItChanges(ClockArea(origin), [&] {
+      return program.Running() &&
+             CountPixels(Server->Screenshot(ClockArea(origin)), kClockBlue) > 500;
+    });
   }
   static QRect ClockArea(QPoint origin = {}) {
     return QRect(origin + QPoint(312, 334), QSize(400, 100));

@@ -51,7 +51,8 @@ TEST_F(HackModeTest, DrawsIntoTheWindowIgnoresInputAndEndsOnSigterm) {
   Server.TapKey("a");
   const QRect clock(area.x(), area.y() + area.height() / 3, area.width(), area.height() / 3);
   EXPECT_TRUE(Server.HoldsWhileItChanges(clock, [&] {
-    return first.Running() && second.Running() && SaverDrawnIn(Server, area);
+    return first.Running() && second.Running() &&
+           CountPixels(Server.Screenshot(clock), kClockBlue) > 300;
   })) << "input belongs to the daemon";
   EXPECT_FALSE(Server.PointerBlank()) << "the pointer is the daemon's";
 
