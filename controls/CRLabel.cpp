@@ -22,6 +22,10 @@ std::int16_t CenterOffset(std::int16_t box, int side) {
   return box < side ? static_cast<std::int16_t>((side - box) / 2) : std::int16_t(0);
 }
 
+// The most device pixels a picture of the text may have (16 MB): a larger text is drawn where it
+// stands instead, only the part of it that shows on the control being rasterised.
+constexpr qint64 kLargestPicture = 4 * 1024 * 1024;
+
 // Calls a handler through a copy, so that the handler may replace itself.
 void Fire(const TNotifyEvent& event, QObject* sender) {
   if (!event) return;
@@ -156,9 +160,13 @@ void TRunString::Paint() {
   const QPoint corner = TextBoxCorner(Designing() ? FStepToView : FCurrentStep);
   // The text drawn where it stands is the same, pixel for pixel, as its picture drawn over the
   // same background, shifted by whole pixels; the picture is copied instead.
-  const TBitmap& picture = TextPicture(surface);
-  FDrawnPicture = QRect(corner - FTextOrigin, QSize(picture.Width(), picture.Height()));
-  surface.Draw(FDrawnPicture.x(), FDrawnPicture.y(), picture);
+  const TBitmap* picture = TextPicture(surface);
+  FDrawnPicture = QRect(corner - FTextOrigin, FTextArea);
+  if (picture != nullptr) {
+    surface.Draw(FDrawnPicture.x(), FDrawnPicture.y(), *picture);
+  } else {
+    DrawLabelText(surface, std::int16_t(corner.x()), std::int16_t(corner.y()), FRText);
+  }
 }
 
 QPoint TRunString::TextBoxCorner(std::int16_t step) const {
@@ -192,12 +200,14 @@ QRect TRunString::StepArea() const {
   return (FDrawnPicture | now) & ClientRect();
 }
 
-const TBitmap& TRunString::TextPicture(TCanvas& surface) {
+const TBitmap* TRunString::TextPicture(TCanvas& surface) {
   const std::array<QRgb, 4> colors{
       ColorToQColor(FColor).rgb(), ColorToQColor(FRFont->Color()).rgb(),
       ColorToQColor(clBtnHighlight).rgb(), ColorToQColor(clBtnShadow).rgb()};
   const qreal ratio = devicePixelRatioF();
-  if (FPictured && colors == FPictureColors && ratio == FPictureRatio) return *FPicture;
+  if (FPictured && colors == FPictureColors && ratio == FPictureRatio) {
+    return FPicture ? &*FPicture : nullptr;
+  }
   // Every layer's ink, the layers standing 0, Depth and 2 x Depth right of and below the box's
   // corner, and the box itself.
   const QRect ink = surface.TextInkBounds(FRText);
@@ -206,6 +216,15 @@ const TBitmap& TRunString::TextPicture(TCanvas& surface) {
     area |= ink.translated(offset, offset);
   }
   FTextOrigin = -area.topLeft();
+  FTextArea = area.size();
+  FPictureColors = colors;
+  FPictureRatio = ratio;
+  FPictured = true;
+  const qreal devicePixels = qreal(area.width()) * area.height() * ratio * ratio;
+  if (devicePixels > qreal(kLargestPicture)) {
+    FPicture.reset();
+    return nullptr;
+  }
   FPicture.emplace(ratio);
   FPicture->SetWidth(area.width());
   FPicture->SetHeight(area.height());
@@ -214,10 +233,7 @@ const TBitmap& TRunString::TextPicture(TCanvas& surface) {
   canvas.Brush().Style = TBrushStyle::bsSolid;
   canvas.FillRect(QRect(0, 0, area.width(), area.height()));
   DrawLabelText(canvas, std::int16_t(FTextOrigin.x()), std::int16_t(FTextOrigin.y()), FRText);
-  FPictureColors = colors;
-  FPictureRatio = ratio;
-  FPictured = true;
-  return *FPicture;
+  return &*FPicture;
 }
 
 void TRunString::MeasureText(TCanvas& surface) {

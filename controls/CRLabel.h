@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -100,8 +102,10 @@ class TRunString : public TGraphicControl {
   void MeasureText(TCanvas& surface);
   // The text with its relief layers over the background, as DrawLabelText draws it with the text
   // box's corner at FTextOrigin, in a picture kept until the text, the font, a colour or the
-  // style change.
-  const TBitmap& TextPicture(TCanvas& surface);
+  // style change. Nothing when that picture would be larger than kLargestPicture: the text is then
+  // drawn where it stands at every paint, clipped to the control, so that memory stays bounded
+  // whatever the font's size.
+  const TBitmap* TextPicture(TCanvas& surface);
   // Where the text box's top-left corner stands at the step.
   QPoint TextBoxCorner(std::int16_t step) const;
   // What a step changes on the control: where the text's picture stood and where it stands now;
@@ -131,10 +135,11 @@ class TRunString : public TGraphicControl {
   int FMeasuredWidth = 0;
   int FMeasuredHeight = 0;
   // The picture of the text, while FPictured says it is up to date, with the colours and the pixel
-  // ratio it was drawn in.
+  // ratio it was drawn in; FTextArea is the size of what the text inks, pictured or not.
   bool FPictured = false;
   std::optional<TBitmap> FPicture;
   QPoint FTextOrigin;
+  QSize FTextArea;
   std::array<QRgb, 4> FPictureColors{};
   qreal FPictureRatio = 0;
   // Where the last paint put the text's picture.

@@ -1,5 +1,6 @@
 #include "Cfg.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -246,8 +247,12 @@ void TCfgFrm::LoadSettings() {
         setting.setNumber(*this, ini.ReadInteger(Section, key, setting.defaultNumber));
         break;
       case Kind::FontSize:
-        setting.setNumber(*this,
-                          std::int16_t(ini.ReadInteger(Section, key, setting.defaultNumber)));
+        // Only the sizes a user can choose: none, negative or huge ones lay the lines over one
+        // another or take the band's text beyond what can be drawn.
+        setting.setNumber(
+            *this,
+            std::clamp<int>(std::int16_t(ini.ReadInteger(Section, key, setting.defaultNumber)),
+                            TFontDialog::SmallestSize, TFontDialog::LargestSize));
         break;
       case Kind::Boolean:
         setting.setNumber(*this, int(ini.ReadBool(Section, key, setting.defaultNumber != 0)));

@@ -19,6 +19,10 @@ class TFontDialog : public QObject {
   Q_PROPERTY(int MaxFontSize READ MaxFontSize WRITE SetMaxFontSize)
   Q_PROPERTY(int MinFontSize READ MinFontSize WRITE SetMinFontSize)
  public:
+  // The sizes in points the chooser lets a user choose, the list's and any typed in.
+  static constexpr int SmallestSize = 1;
+  static constexpr int LargestSize = 512;
+
   explicit TFontDialog(QObject* owner = nullptr);
 
   TFont* Font() const { return FFont; }

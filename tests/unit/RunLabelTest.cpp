@@ -2,6 +2,7 @@
 // layers, the steps and events of a pass on virtual time, its failures, the writes that ask for a
 // repaint and the settings it publishes to stored forms.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QMetaProperty>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1037,6 +1039,49 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, NoCheck}),
     [](const auto& info) { return std::string(info.param.name); });
+
+int WhitePixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    count += int(std::count(line, line + image.width(), qRgb(255, 255, 255)));
+  }
+  return count;
+}
+
+// The peak resident memory of the process so far, in bytes.
+qint64 PeakMemory() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return qint64(usage.ru_maxrss) * 1024;
+}
+
+// A text in a font so large that its whole picture would take some 200 MB: the band still shows it
+// at every step of a pass, as a label started at that step does, and memory stays bounded.
+TEST_F(RunLabelTest, HugeTextIsDrawnWithBoundedMemory) {
+  const auto huge = [this](ProbeLabel& label) {
+    label.SetColor(clBlack);
+    label.RFont()->SetName(QStringLiteral("DejaVu Sans"));
+    label.RFont()->SetSize(3000);
+    label.RFont()->SetColor(clWhite);
+    label.SetRText(QStringLiteral("\u2588\u2588\u2588"));  // full blocks: ink wherever they stand
+    label.SetBounds(0, 0, 600, 300);
+    label.SetDirection(TRunString::rdBottomToTop);
+  };
+  const qint64 before = PeakMemory();
+  huge(*Label);
+  Label->Start(30);
+  const QImage first = Shot(*Label);
+  EXPECT_GT(WhitePixels(first), 600 * 300 / 2) << "the text shows";
+  Clock.Advance(3 * 200);  // steps paint only where the text stood and stands
+
+  ProbeLabel reference(Parent.get());
+  reference.show();
+  huge(reference);
+  reference.Start(33);
+  EXPECT_EQ(Shot(*Label), Shot(reference));
+  EXPECT_LT(PeakMemory() - before, qint64(32) << 20);
+}
 
 // In design mode every paint shows StepToView instead of the counter.
 TEST_F(RunLabelTest, DesignModeShowsStepToView) {

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
@@ -103,11 +106,31 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"system colour", "ScreenColor=-16", ScreenColor, -16},
         LoadCase{"font size keeps its low 16 bits", "BannerFSize=65552", BannerSize, 16},
         LoadCase{"font size in hexadecimal", "ClockFontSize=0x1002C", ClockSize, 44},
+        // Sizes are kept to those the font chooser offers, 1 to 512 points.
+        LoadCase{"largest font size", "BannerFSize=512", BannerSize, 512},
+        LoadCase{"band font size above the chooser's", "BannerFSize=5000", BannerSize, 512},
+        LoadCase{"largest 16-bit font size", "BannerFSize=32767", BannerSize, 512},
+        LoadCase{"negative clock font size", "ClockFontSize=-72", ClockSize, 1},
+        LoadCase{"zero font size", "ClockFontSize=0", ClockSize, 1},
+        LoadCase{"low 16 bits negative", "ClockFontSize=65535", ClockSize, 1},
         LoadCase{"misspelt position kept", "ClockPos=Centre ", ClockPos, "Centre"},
         LoadCase{"empty position", "ClockPos=", ClockPos, ""},
         LoadCase{"empty message", "Edit1=", Message, ""},
         LoadCase{"face", "BannerFName=Courier New", BannerFace, "Courier New"}),
     CaseName<SettingsLoadTest::ParamType>);
+
+// Every size the chooser lets a user type survives a load of the file, and nothing beyond it.
+TEST_F(SettingsTest, FontSizeRangeIsTheChoosers) {
+  QFontDialog chooser;
+  chooser.setOption(QFontDialog::DontUseNativeDialog);
+  const QIntValidator* sizes = nullptr;
+  for (const QLineEdit* edit : chooser.findChildren<QLineEdit*>()) {
+    if (const auto* v = qobject_cast<const QIntValidator*>(edit->validator())) sizes = v;
+  }
+  ASSERT_NE(sizes, nullptr) << "the chooser's size box";
+  EXPECT_EQ(sizes->bottom(), TFontDialog::SmallestSize);
+  EXPECT_EQ(sizes->top(), TFontDialog::LargestSize);
+}
 
 TEST_F(SettingsTest, LongMessageIsCutAt255) {
   const TCfgFrm& f = Load("[Config]\nEdit1=" + QByteArray(300, 'm') + "\n");
