@@ -8,7 +8,9 @@
 #include <QString>
 
 // Writes bytes as the whole of the file at path. A symbolic link stays a link and its target is
-// replaced; the file keeps its permission bits. A file without any write permission bit is not
-// replaced, whoever we are: root would otherwise replace a file its owner protected. False on any
-// failure.
+// replaced, or made when the link leads to no file yet. The file keeps its permission bits, its
+// access ACL and user extended attributes, and its owner and group where the process may set them.
+// A file without any write permission bit is not replaced, whoever we are: root would otherwise
+// replace a file its owner protected; nor is anything but a regular file. Temporaries that this
+// user's crashed saves left beside the file are removed first. False on any failure.
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes);

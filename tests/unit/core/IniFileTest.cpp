@@ -1,15 +1,24 @@
 // The settings file service: the integer conversion, reading by the conventions of hand-edited
 // files, writes that change only their own line, text encodings, and atomic, checked writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <ctime>
+#include <vector>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/IniFile.h"
@@ -398,5 +407,178 @@ TEST_F(IniFileTest, KilledSavesNeverLeaveAHalfWrittenFile) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A link to a settings file that is not there yet, such as one a dotfiles folder will hold: the
+// save makes the file at the link's target and the link stays.
+struct DanglingLinkCase {
+  const char* name;
+  const char* link;  // what the link holds; relative to the settings folder when not absolute
+};
+
+class DanglingLinkTest : public IsolatedTest,
+                         public ::testing::WithParamInterface<DanglingLinkCase> {};
+
+TEST_P(DanglingLinkTest, SaveMakesTheFileAtTheTarget) {
+  const QString dot = ConfigDir() + QStringLiteral("/dot");
+  ASSERT_TRUE(QDir().mkpath(dot));
+  const QString link = QString::fromLatin1(GetParam().link);
+  ASSERT_TRUE(QFile::link(link.startsWith(u'/') ? dot + link : link, SettingsPath()));
+  TIniFile ini(QStringLiteral("halvex.INI"));
+  ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Banner"), 7);
+  ini.UpdateFile();
+  EXPECT_TRUE(QFileInfo(SettingsPath()).isSymLink());
+  QFile file(dot + QStringLiteral("/halvex.INI"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[Config]\nBanner=7\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DanglingLinkTest,
+                         ::testing::Values(DanglingLinkCase{"absolute", "/halvex.INI"},
+                                           DanglingLinkCase{"relative", "dot/halvex.INI"},
+                                           DanglingLinkCase{"relative with dots",
+                                                            "./dot/../dot/halvex.INI"}),
+                         CaseName<DanglingLinkTest::ParamType>);
+
+class SaveKeepsTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    IsolatedTest::SetUp();
+    WriteSettings("[Config]\nBanner=1\n");
+  }
+  void Save() const {
+    TIniFile ini(QStringLiteral("halvex.INI"));
+    ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Banner"), 2);
+    ini.UpdateFile();
+    EXPECT_EQ(ReadSettings(), QByteArray("[Config]\nBanner=2\n"));
+  }
+  struct stat Info() const {
+    struct stat info {};
+    EXPECT_EQ(::stat(Name().constData(), &info), 0);
+    return info;
+  }
+  QByteArray Attribute(const char* attribute) const {
+    char value[256];
+    const ssize_t size = ::getxattr(Name().constData(), attribute, value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, size);
+  }
+  QByteArray Name() const { return QFile::encodeName(SettingsPath()); }
+};
+
+// Another user's file saved by root, as after "sudo -E vantrel": it stays that user's.
+TEST_F(SaveKeepsTest, OwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give the file to another user";
+  ASSERT_EQ(::chown(Name().constData(), 65534, 65534), 0);
+  Save();
+  EXPECT_EQ(Info().st_uid, 65534u);
+  EXPECT_EQ(Info().st_gid, 65534u);
+}
+
+// An ordinary user may give a file any group of theirs: the save keeps it.
+TEST_F(SaveKeepsTest, GroupOfTheUser) {
+  std::vector<gid_t> groups(std::size_t(::getgroups(0, nullptr)) + 1);
+  groups.resize(std::size_t(::getgroups(int(groups.size()), groups.data())));
+  const auto other =
+      std::find_if(groups.begin(), groups.end(), [](gid_t group) { return group != ::getegid(); });
+  if (::geteuid() != 0 && other == groups.end()) {
+    GTEST_SKIP() << "this user has no second group to give the file";
+  }
+  const gid_t group = ::geteuid() == 0 ? 65534 : *other;
+  ASSERT_EQ(::chown(Name().constData(), uid_t(-1), group), 0);
+  Save();
+  EXPECT_EQ(Info().st_uid, ::geteuid());
+  EXPECT_EQ(Info().st_gid, group);
+}
+
+// An access ACL in the kernel's form: version 2, then a tag, permissions and id per entry.
+QByteArray Acl(std::initializer_list<std::array<quint32, 3>> entries) {
+  QByteArray acl;
+  const auto put = [&acl](quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl.append(char((value >> (8 * i)) & 0xFF));
+  };
+  put(2, 4);
+  for (const auto& [tag, permissions, id] : entries) {
+    put(tag, 2);
+    put(permissions, 2);
+    put(id, 4);
+  }
+  return acl;
+}
+
+TEST_F(SaveKeepsTest, AclAndUserAttributes) {
+  constexpr quint32 kNoId = 0xFFFFFFFF;
+  // rw for the owner, r for user 65534 and the group (the mask), nothing for others.
+  const QByteArray acl = Acl(
+      {{0x01, 6, kNoId}, {0x02, 4, 65534}, {0x04, 4, kNoId}, {0x10, 4, kNoId}, {0x20, 0, kNoId}});
+  if (::setxattr(Name().constData(), "system.posix_acl_access", acl.constData(),
+                 std::size_t(acl.size()), 0) != 0 ||
+      ::setxattr(Name().constData(), "user.origin", "dotfiles", 8, 0) != 0) {
+    GTEST_SKIP() << "the test folder's file system keeps no ACL or user attributes: "
+                 << std::strerror(errno);
+  }
+  Save();
+  EXPECT_EQ(Attribute("system.posix_acl_access"), acl);
+  EXPECT_EQ(Attribute("user.origin"), QByteArray("dotfiles"));
+  EXPECT_EQ(Info().st_mode & 0777, 0640u);
+}
+
+// Temporaries beside the settings file: the next save removes those of this user's saves that
+// crashed, and nothing else.
+struct TemporaryCase {
+  const char* name;
+  const char* file;
+  int ageSeconds;
+  bool locked;      // a save holds it: one still running
+  bool otherUsers;  // it belongs to another user
+  bool removed;
+};
+
+class StaleTemporaryTest : public IsolatedTest,
+                           public ::testing::WithParamInterface<TemporaryCase> {};
+
+TEST_P(StaleTemporaryTest, NextSaveRemovesOnlyCrashedSavesOfItsOwn) {
+  const TemporaryCase& c = GetParam();
+  if (c.otherUsers && ::geteuid() != 0) GTEST_SKIP() << "only root can plant another user's file";
+  const QString path = ConfigDir() + u'/' + QString::fromLatin1(c.file);
+  const QByteArray name = QFile::encodeName(path);
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "half a file", 11), 11);
+  if (c.locked) {
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  }
+  if (c.otherUsers) {
+    ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+  }
+  const timespec then{::time(nullptr) - c.ageSeconds, 0};
+  const timespec times[2] = {then, then};
+  ASSERT_EQ(::futimens(fd, times), 0);
+
+  TIniFile ini(QStringLiteral("halvex.INI"));
+  ini.WriteInteger(QStringLiteral("Config"), QStringLiteral("Banner"), 1);
+  ini.UpdateFile();
+  ::close(fd);
+  EXPECT_EQ(QFile::exists(path), !c.removed);
+  EXPECT_EQ(ReadSettings(), QByteArray("[Config]\nBanner=1\n"));
+  EXPECT_EQ(QDir(ConfigDir()).entryList(QDir::Files | QDir::Hidden).size(), c.removed ? 1 : 2)
+      << "the save leaves no temporary of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleTemporaryTest,
+    ::testing::Values(
+        TemporaryCase{"crashed save", ".halvex.INI.0123abcd", 3600, false, false, true},
+        TemporaryCase{"crashed two minutes ago", ".halvex.INI.89abcdef", 120, false, false, true},
+        TemporaryCase{"just made", ".halvex.INI.0123abcd", 0, false, false, false},
+        TemporaryCase{"save still running", ".halvex.INI.0123abcd", 3600, true, false, false},
+        TemporaryCase{"another user's", ".halvex.INI.0123abcd", 3600, false, true, false},
+        TemporaryCase{"seven digits", ".halvex.INI.0123abc", 3600, false, false, false},
+        TemporaryCase{"capital digits", ".halvex.INI.0123ABCD", 3600, false, false, false},
+        TemporaryCase{"another file's", ".other.INI.0123abcd", 3600, false, false, false},
+        TemporaryCase{"no leading dot", "halvex.INI.0123abcd", 3600, false, false, false}),
+    CaseName<StaleTemporaryTest::ParamType>);
 
 }  // namespace
