@@ -1,8 +1,13 @@
 #include "IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdint>
 
 #include "AtomicFile.h"
@@ -20,6 +25,32 @@ int DigitValue(QChar c, int base) {
   if (u >= u'a' && u <= u'f') digit = u - u'a' + 10;
   if (u >= u'A' && u <= u'F') digit = u - u'A' + 10;
   return digit < base ? digit : -1;
+}
+
+enum class FileRead { Missing, Unreadable, Read };
+
+// The whole of the file at path when it is a regular file. Anything else (a FIFO, a device, a
+// folder, a socket) is unreadable and never read: a FIFO's open would block until a writer came,
+// and a device's contents may never end.
+FileRead ReadRegularFile(const QString& path, QByteArray& bytes) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
+  }
+  if (!S_ISREG(info.st_mode)) return FileRead::Unreadable;
+  // Non-blocking, in case the file was swapped for a FIFO since.
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return FileRead::Unreadable;
+  QFile file;
+  const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  if (!read) {
+    ::close(fd);
+    return FileRead::Unreadable;
+  }
+  bytes = file.readAll();
+  return file.error() == QFileDevice::NoError ? FileRead::Read : FileRead::Unreadable;
 }
 
 }  // namespace
@@ -52,15 +83,17 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
   FPath = QFileInfo(fileName).isRelative() && !fileName.contains(u'/')
               ? WindowsDirectory() + u'/' + fileName
               : fileName;
-  QFile file(FPath);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly)) {
-    FUnreadable = true;
-    return;
+  QByteArray bytes;
+  switch (ReadRegularFile(FPath, bytes)) {
+    case FileRead::Missing:
+      return;
+    case FileRead::Unreadable:
+      FUnreadable = true;
+      return;
+    case FileRead::Read:
+      FDocument = ProfileDocument::Parse(bytes);
+      return;
   }
-  const QByteArray bytes = file.readAll();
-  FUnreadable = file.error() != QFileDevice::NoError;
-  FDocument = ProfileDocument::Parse(bytes);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& ident,

@@ -30,7 +30,7 @@ class TIniFile {
 
   // Writes the copy to the file, creating its folder when missing. Raises EIniFileException
   // "Unable to write to <file name>" when that fails, and also when the file was there but could
-  // not be read: writing would then lose what it holds.
+  // not be read, or was not a regular file: writing would then lose what it holds.
   void UpdateFile();
 
  private:

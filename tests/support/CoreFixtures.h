@@ -12,6 +12,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/VirtualClock.h"
 #include "platform/gui/Application.h"
@@ -40,6 +42,19 @@ std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
 // reports, would signal a whole process group, the test's own among them: it is refused, and the
 // test fails, for the program has ended before the test meant it to.
 void SignalProcess(qint64 pid, int signal);
+
+// A file that is not a regular file, made where a settings file would be.
+struct SpecialFile {
+  const char* name;
+  // Makes it at path; false when this system does not allow it.
+  bool (*make)(const QString& path);
+};
+// A FIFO, a folder, a socket and a device without end (a copy of /dev/zero, or a link to it for
+// an ordinary user, who may not make devices).
+const std::vector<SpecialFile>& SpecialFiles();
+// The file's type and inode number, without following a link: what stays the same while nobody
+// replaces the file.
+std::pair<unsigned, unsigned long> FileIdentity(const QString& path);
 
 class IsolatedTest : public ::testing::Test {
  protected:

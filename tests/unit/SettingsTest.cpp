@@ -392,6 +392,20 @@ TEST_F(SaveFailureTest, UnreadableFile) {
   ExpectRefused(result);
 }
 
+// OK never replaces a settings file that is not a regular file: the dialog reports it.
+class SpecialFileSaveTest : public SaveFailureTest,
+                            public ::testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(SpecialFileSaveTest, OkRefusesToReplaceIt) {
+  ASSERT_TRUE(GetParam().make(SettingsPath()));
+  const std::pair<unsigned, unsigned long> before = FileIdentity(SettingsPath());
+  EXPECT_EQ(Save(), std::make_pair(1, QStringLiteral("Unable to write to halvex.INI")));
+  EXPECT_EQ(FileIdentity(SettingsPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpecialFileSaveTest, ::testing::ValuesIn(SpecialFiles()),
+                         CaseName<SpecialFile>);
+
 TEST_F(SaveFailureTest, SaveThatSucceedsExitsZero) {
   WriteSettings(Previous);
   EXPECT_EQ(Save().first, 0);

@@ -192,6 +192,25 @@ INSTANTIATE_TEST_SUITE_P(
                             UnusableRuntimeCase::Named::Relative}),
     CaseName<UnusableRuntimeTest::ParamType>);
 
+// A settings file that is not a regular file is unreadable: every mode starts on the defaults at
+// once, never blocked in an open or lost in an endless read, and a termination signal ends it.
+class SpecialSettingsFileTest : public ProgramTest,
+                                public ::testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(SpecialSettingsFileTest, EveryModeStartsAndEnds) {
+  ASSERT_TRUE(GetParam().make(SettingsPath()));
+  const std::pair<unsigned, unsigned long> before = FileIdentity(SettingsPath());
+  for (const QStringList& arguments : {QStringList{QStringLiteral("/S")}, QStringList{}}) {
+    auto program = Start(arguments);
+    WaitUntilRunning(*program);
+    EXPECT_EQ(EndWith(*program, SIGTERM), 0) << arguments.join(u' ').toStdString();
+  }
+  EXPECT_EQ(FileIdentity(SettingsPath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpecialSettingsFileTest, ::testing::ValuesIn(SpecialFiles()),
+                         CaseName<SpecialFile>);
+
 TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTouchesNothing) {
   auto first = Start({QStringLiteral("/S")});
   WaitUntilRunning(*first);
