@@ -13,6 +13,9 @@ class Clock {
   virtual ~Clock() = default;
   // The local date and time.
   virtual QDateTime Now() const = 0;
+  // Milliseconds on a count that only ever moves forward, whatever is done to the date and time:
+  // for measuring how long something lasted.
+  virtual qint64 SteadyMs() const = 0;
   // A periodic tick every interval milliseconds (interval > 0), delivered on the user-interface
   // thread; 0 when no timer can be had.
   virtual TimerId StartTimer(unsigned interval, std::function<void()> tick) = 0;

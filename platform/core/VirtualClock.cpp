@@ -1,5 +1,7 @@
 #include "VirtualClock.h"
 
+#include <algorithm>
+
 VirtualClock::VirtualClock(QDateTime start, int capacity)
     : FNow(std::move(start)), FCapacity(capacity) {}
 
@@ -24,10 +26,12 @@ void VirtualClock::Advance(qint64 milliseconds) {
       }
     }
     if (next == FTimers.end()) break;
+    FSteady += std::max<qint64>(0, next->second.due - FNow.toMSecsSinceEpoch());
     FNow = QDateTime::fromMSecsSinceEpoch(next->second.due);
     next->second.due += next->second.interval;
     const std::function<void()> tick = next->second.tick;
     tick();
   }
+  FSteady += std::max<qint64>(0, target - FNow.toMSecsSinceEpoch());
   FNow = QDateTime::fromMSecsSinceEpoch(target);
 }

@@ -13,6 +13,8 @@ class VirtualClock : public Clock {
                         int capacity = std::numeric_limits<int>::max());
 
   QDateTime Now() const override { return FNow; }
+  // Moves with Advance only; SetNow leaves it where it is.
+  qint64 SteadyMs() const override { return FSteady; }
   TimerId StartTimer(unsigned interval, std::function<void()> tick) override;
   void StopTimer(TimerId id) override;
 
@@ -30,6 +32,7 @@ class VirtualClock : public Clock {
   };
 
   QDateTime FNow;
+  qint64 FSteady = 0;
   int FCapacity;
   int FNextId = 1;
   std::map<TimerId, Timer> FTimers;

@@ -1,5 +1,6 @@
 #include "GifAnimator.h"
 
+#include <QEvent>
 #include <QImageReader>
 #include <algorithm>
 
@@ -9,14 +10,28 @@ TRxGIFAnimator::TRxGIFAnimator(QWidget* parent)
   FTimer->SetOnTimer([this](QObject* sender) { Step(sender); });
 }
 
+bool TRxGIFAnimator::Animate() const {
+  CatchUp();
+  return FAnimate;
+}
+
 void TRxGIFAnimator::SetAnimate(bool value) {
+  CatchUp();
   if (FAnimate == value) return;
   FAnimate = value;
+  // The frame shown shows for its whole delay from now.
+  FFrameShownAt = CurrentClock().SteadyMs();
   if (value && !FLoop && FFrameIndex == FrameCount() - 1) ShowFrame(0);
   UpdateTimer();
 }
 
+int TRxGIFAnimator::FrameIndex() const {
+  CatchUp();
+  return FFrameIndex;
+}
+
 void TRxGIFAnimator::SetFrameIndex(int value) {
+  CatchUp();
   Decoded(value);  // a frame that cannot be decoded is no frame
   if (FFrameIndex == value || value < 0 || value >= FrameCount()) return;
   ShowFrame(value);
@@ -28,11 +43,13 @@ void TRxGIFAnimator::SetImage(const QString& value) {
   FImage = value;
   LoadFrames();
   FFrameIndex = 0;
+  FFrameShownAt = CurrentClock().SteadyMs();
   PictureChanged();
   UpdateTimer();
 }
 
 void TRxGIFAnimator::SetLoop(bool value) {
+  CatchUp();  // the time gone by played with the old setting
   if (FLoop == value) return;
   FLoop = value;
 }
@@ -68,29 +85,65 @@ const TRxGIFAnimator::Frame* TRxGIFAnimator::Decoded(int index) const {
   return index >= 0 && index < int(FFrames.size()) ? &FFrames[std::size_t(index)] : nullptr;
 }
 
+bool TRxGIFAnimator::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+      CatchUp();
+      InvalidatePicture();
+      UpdateTimer();
+      break;
+    case QEvent::Hide:
+      UpdateTimer();
+      break;
+    default:
+      break;
+  }
+  return TPictureControl::event(event);
+}
+
+void TRxGIFAnimator::CatchUp() const {
+  const qint64 now = CurrentClock().SteadyMs();
+  while (FAnimate) {
+    const Frame* frame = Decoded(FFrameIndex);
+    if (frame == nullptr || now - FFrameShownAt < frame->delay) return;
+    FFrameShownAt += frame->delay;
+    Decoded(FFrameIndex + 1);  // whether there is a next frame shows once it is decoded
+    const int last = FrameCount() - 1;
+    if (FFrameIndex < last) {
+      ++FFrameIndex;
+    } else if (FLoop) {
+      FFrameIndex = 0;
+      // Every frame is decoded by now: whole rounds of the loop are skipped at once.
+      qint64 round = 0;
+      for (const Frame& each : FFrames) round += each.delay;
+      if (round > 0) FFrameShownAt += (now - FFrameShownAt) / round * round;
+    }
+    if (!FLoop && FFrameIndex == last) FAnimate = false;
+  }
+}
+
 void TRxGIFAnimator::ShowFrame(int index) {
+  FFrameShownAt = CurrentClock().SteadyMs();
   if (FFrameIndex == index) return;
   FFrameIndex = index;
   InvalidatePicture();
 }
 
 void TRxGIFAnimator::Step(QObject*) {
-  Decoded(FFrameIndex + 1);  // whether there is a next frame shows once it is decoded
-  const int last = FrameCount() - 1;
-  if (FFrameIndex < last) {
-    ShowFrame(FFrameIndex + 1);
-  } else if (FLoop) {
-    ShowFrame(0);
-  }
-  if (!FLoop && FFrameIndex == last) FAnimate = false;
+  CatchUp();
+  InvalidatePicture();
   UpdateTimer();
 }
 
 void TRxGIFAnimator::UpdateTimer() {
-  // Restarted for every frame, so that each one counts its own delay from the moment it shows.
-  FTimer->SetEnabled(false);
-  const Frame* frame = FAnimate ? Decoded(FFrameIndex) : nullptr;
-  if (frame == nullptr) return;
-  FTimer->SetInterval(frame->delay);
+  const Frame* frame = FAnimate && isVisible() ? Decoded(FFrameIndex) : nullptr;
+  if (frame == nullptr) {
+    FTimer->SetEnabled(false);
+    return;
+  }
+  // Each frame counts its own delay from the moment it showed; a timer that runs on with the same
+  // interval keeps its rhythm.
+  const qint64 left = FFrameShownAt + frame->delay - CurrentClock().SteadyMs();
+  FTimer->SetInterval(int(std::clamp<qint64>(left, 1, 0xFFFF)));
   FTimer->SetEnabled(true);
 }

@@ -226,6 +226,45 @@ TEST_F(GifAnimatorTest, KeepsPlayingWhileItOrItsFormIsHidden) {
   EXPECT_EQ(Animator->FrameIndex(), 4);
 }
 
+TEST_F(GifAnimatorTest, HoldsATimerOnlyWhileOnTheScreen) {
+  const int before = Clock.ActiveTimers();
+  Play(kAboutGif, true);
+  EXPECT_EQ(Clock.ActiveTimers(), before) << "hidden: no timer";
+  Form.Show();
+  EXPECT_EQ(Clock.ActiveTimers(), before + 1);
+  Animator->SetVisible(false);
+  EXPECT_EQ(Clock.ActiveTimers(), before);
+  Animator->SetVisible(true);
+  EXPECT_EQ(Clock.ActiveTimers(), before + 1);
+  Form.Hide();
+  EXPECT_EQ(Clock.ActiveTimers(), before);
+}
+
+TEST_F(GifAnimatorTest, ShownAfterAWhileHiddenPaintsTheFrameItsTimeGivesAndGoesOnFromThere) {
+  const std::vector<QImage> frames = DecodedFrames(kAboutGif);
+  ASSERT_EQ(frames.size(), 12u);
+  Play(kAboutGif, true);
+  // Five rounds of the loop and 1.1 frames more, then the rest of frame 1 once shown.
+  Clock.Advance(5 * 2400 + 220);
+  Form.Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OnScreen(Form).copy(Animator->geometry()), frames[1]);
+  Clock.Advance(179);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OnScreen(Form).copy(Animator->geometry()), frames[1]);
+  Clock.Advance(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OnScreen(Form).copy(Animator->geometry()), frames[2]);
+}
+
+TEST_F(GifAnimatorTest, WithoutLoopHiddenPastTheEndShowsTheLastFrameStopped) {
+  Play(StepsPath(), false);
+  Clock.Advance(5000);
+  Form.Show();
+  EXPECT_EQ(Animator->FrameIndex(), 2);
+  EXPECT_FALSE(Animator->Animate());
+}
+
 TEST_F(GifAnimatorTest, PaintsTheDecodedFrameOnTheFormAsItChanges) {
   const std::vector<QImage> frames = DecodedFrames(kAboutGif);
   ASSERT_EQ(frames.size(), 12u);
