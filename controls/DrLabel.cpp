@@ -1,5 +1,9 @@
 #include "DrLabel.h"
 
+#include <QEvent>
+
+#include "platform/core/ErrorReport.h"
+
 TDRLabel::TDRLabel(QWidget* parent) : TLabel(parent) {
   FBlinkTimer = new TTimer(this);
   FBlinkTimer->SetInterval(FBlinkInterval);
@@ -35,20 +39,58 @@ void TDRLabel::SetCtl3D(bool value) {
 void TDRLabel::SetBlinkInterval(qint16 value) {
   if (FBlinkInterval == value) return;
   FBlinkInterval = value;
+  FBlinkFrom = CurrentClock().SteadyMs();
   FBlinkTimer->SetInterval(static_cast<quint16>(value));
+  UpdateBlinkTimer();
   Invalidate();
 }
 
 void TDRLabel::SetBlink(TDRBlink value) {
   if (FBlink == value) return;
+  // A change between the two blinking modes keeps the rhythm.
+  if (FBlink == blNone) FBlinkFrom = CurrentClock().SteadyMs();
   FBlink = value;
   if (value == blBlink) {
     FSavedColor = Font()->Color();
   } else {
     Font()->SetColor(FSavedColor);
   }
-  FBlinkTimer->SetEnabled(value != blNone);
+  UpdateBlinkTimer();
   Invalidate();
+}
+
+void TDRLabel::UpdateBlinkTimer() {
+  FBlinkTimer->SetEnabled(FBlink != blNone);
+  if (!isVisible()) FBlinkTimer->SetEnabled(false);
+}
+
+void TDRLabel::CatchUpBlink() {
+  const auto interval = static_cast<quint16>(FBlinkInterval);
+  if (FBlink == blNone || interval == 0) return;
+  const qint64 missed = (CurrentClock().SteadyMs() - FBlinkFrom) / interval;
+  // From the first tick on the phases alternate, so only the parity of the rest counts.
+  const qint64 phases = missed == 0 ? 0 : 1 + (missed - 1) % 2;
+  for (qint64 phase = 0; phase < phases; ++phase) NextPhase();
+  FBlinkFrom += missed * interval;
+  // The next tick comes when the phase that shows now ends.
+  FBlinkTimer->SetInterval(int(FBlinkFrom + interval - CurrentClock().SteadyMs()));
+}
+
+bool TDRLabel::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+      CallGuarded([this] {
+        CatchUpBlink();
+        UpdateBlinkTimer();
+      });
+      break;
+    case QEvent::Hide:
+      UpdateBlinkTimer();
+      break;
+    default:
+      break;
+  }
+  return TLabel::event(event);
 }
 
 void TDRLabel::SetShadowColor(TColor value) {
@@ -64,6 +106,13 @@ void TDRLabel::SetDeep(quint8 value) {
 }
 
 void TDRLabel::BlinkTick(QObject*) {
+  FBlinkFrom = CurrentClock().SteadyMs();
+  // After a phase cut short to catch up with the rhythm, the whole interval again.
+  FBlinkTimer->SetInterval(static_cast<quint16>(FBlinkInterval));
+  NextPhase();
+}
+
+void TDRLabel::NextPhase() {
   TFont& font = *Font();
   switch (FBlink) {
     case blNone:

@@ -59,10 +59,18 @@ class TDRLabel : public TLabel {
 
  protected:
   void Paint() override;
+  bool event(QEvent* event) override;
 
  private:
   void DrawBorder();
   void BlinkTick(QObject* sender);
+  // The colour of the next phase.
+  void NextPhase();
+  // The timer is asked for whenever blinking is set up, so that a lack of timers reaches whoever
+  // set it, and is held only while the label is on the screen. Hidden, the label keeps the time
+  // of its rhythm, and takes the phase it gives when it shows again.
+  void UpdateBlinkTimer();
+  void CatchUpBlink();
 
   TTimer* FBlinkTimer;
   TColor FHiColor = clBlue;
@@ -75,5 +83,6 @@ class TDRLabel : public TLabel {
   TDRBorder FBorder = boNone;
   qint16 FBlinkInterval = 300;
   TDRBlink FBlink = blNone;
+  qint64 FBlinkFrom = 0;  // the clock's steady time from which the current phase counts
   TColor FShadowColor = clBtnHighlight;
 };

@@ -58,6 +58,8 @@ class DrLabelTest : public ApplicationTest {
     Form.Font()->SetHeight(-40);
     Form.Font()->SetStyle(TFont::fsBold);
     Form.Font()->SetColor(clBlack);
+    // On the screen: a label holds its blink timer only there.
+    Form.Show();
   }
 
   // A label of its own colours at (10, 10): blue text with a red shadow on white.
@@ -435,16 +437,54 @@ TEST_F(DrLabelTest, NewIntervalCountsAfresh) {
   EXPECT_EQ(FontColor(label), clBlue);
 }
 
-TEST_F(DrLabelTest, BlinksOnWhileInvisibleAndShowsTheCurrentPhase) {
+struct HiddenBlinkCase {
+  const char* name;
+  int hiddenFor;  // ms from the start of blinking until the label shows
+  TColor shown;   // the colour it shows in
+  int toNextPhase;
+};
+
+class DrLabelHiddenBlinkTest : public DrLabelTest,
+                               public ::testing::WithParamInterface<HiddenBlinkCase> {};
+
+TEST_P(DrLabelHiddenBlinkTest, HoldsNoTimerHiddenAndShowsThePhaseItsRhythmGives) {
+  const HiddenBlinkCase& c = GetParam();
   TDRLabel* label = NewLabel(QStringLiteral("HH"));
   label->SetVisible(false);
+  const int before = Clock.ActiveTimers();
   label->SetBlink(blBlink);
-  Clock.Advance(300);
-  EXPECT_EQ(FontColor(label), clWhite);
+  EXPECT_EQ(Clock.ActiveTimers(), before);
+  Clock.Advance(c.hiddenFor);
   label->SetVisible(true);
-  EXPECT_EQ(CountPixels(Render(), label->geometry(), Rgb(clBlue)), 0);
+  EXPECT_EQ(Clock.ActiveTimers(), before + 1);
+  EXPECT_EQ(FontColor(label), c.shown);
+  EXPECT_EQ(CountPixels(Render(), label->geometry(), Rgb(clBlue)) > 20, c.shown == clBlue);
+  Clock.Advance(c.toNextPhase - 1);
+  EXPECT_EQ(FontColor(label), c.shown);
+  Clock.Advance(1);
+  EXPECT_EQ(FontColor(label), c.shown == clBlue ? clWhite : clBlue);
   Clock.Advance(300);
-  EXPECT_GT(CountPixels(Render(), label->geometry(), Rgb(clBlue)), 20);
+  EXPECT_EQ(FontColor(label), c.shown) << "the whole interval again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrLabelHiddenBlinkTest,
+    ::testing::Values(HiddenBlinkCase{"within the first phase", 100, clBlue, 200},
+                      HiddenBlinkCase{"second phase", 300, clWhite, 300},
+                      HiddenBlinkCase{"third phase", 650, clBlue, 250},
+                      HiddenBlinkCase{"many phases later", 300 * 1001 + 10, clWhite, 290}),
+    CaseName<DrLabelHiddenBlinkTest::ParamType>);
+
+TEST_F(DrLabelTest, HidingTheFormGivesTheBlinkTimerBack) {
+  TDRLabel* label = NewLabel(QStringLiteral("HH"));
+  const int before = Clock.ActiveTimers();
+  label->SetBlink(blHiLo);
+  EXPECT_EQ(Clock.ActiveTimers(), before + 1);
+  Form.Hide();
+  EXPECT_EQ(Clock.ActiveTimers(), before);
+  Clock.Advance(1200);
+  Form.Show();
+  EXPECT_EQ(FontColor(label), clNavy) << "four ticks from window text: blue, navy, blue, navy";
 }
 
 TEST_F(DrLabelTest, ATickIsAChangeOfTheFont) {
@@ -536,6 +576,7 @@ const QString kTitle = QStringLiteral(
 TEST_F(DrLabelTest, StoredHiLoStartsInTheConstructionColourThenAlternatesEvery800Ms) {
   TStoredForm form;
   form.Read(kTitle);
+  form.Show();
   TDRLabel& title = *form.DRLabel3;
   EXPECT_EQ(title.geometry(), QRect(10, 2, 407, 23));
   EXPECT_EQ(title.Border(), TDRLabel::boLowered);
