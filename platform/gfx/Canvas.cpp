@@ -133,13 +133,36 @@ QFontMetrics TCanvas::Metrics() {
   return FPainter.isActive() ? FPainter.fontMetrics() : QFontMetrics(FFont.ToQFont());
 }
 
+void TCanvas::Unreplayable() {
+  if (FReplay != nullptr) FReplay->Other();
+}
+
+std::optional<QRect> TCanvas::DeviceRect(const QRect& rect) const {
+  const QTransform transform = FPainter.deviceTransform();
+  const qreal scale = transform.m11();
+  if (transform.type() > QTransform::TxScale || transform.m22() != scale ||
+      scale != qRound(scale)) {
+    return std::nullopt;
+  }
+  return transform.mapRect(rect);
+}
+
 void TCanvas::FillRect(const QRect& rect) {
   if (FBrush.Style == TBrushStyle::bsClear || !FPainter.isActive()) return;
-  FPainter.fillRect(rect, ColorToQColor(FBrush.Color));
+  const QColor color = ColorToQColor(FBrush.Color);
+  FPainter.fillRect(rect, color);
+  if (FReplay == nullptr) return;
+  const std::optional<QRect> device = DeviceRect(rect);
+  if (device) {
+    FReplay->Fill(*device, color.rgb());
+  } else {
+    FReplay->Other();
+  }
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   if (!FPainter.isActive()) return;
+  Unreplayable();
   FPainter.fillRect(QRect(x, y, 1, 1), ColorToQColor(color));
 }
 
@@ -147,6 +170,7 @@ void TCanvas::MoveTo(int x, int y) { FPenPos = QPoint(x, y); }
 
 void TCanvas::LineTo(int x, int y) {
   if (!FPainter.isActive()) return;
+  Unreplayable();
   const QColor color = ColorToQColor(FPen.Color);
   const QPoint from = FPenPos;
   FPenPos = QPoint(x, y);
@@ -164,6 +188,7 @@ void TCanvas::LineTo(int x, int y) {
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
   if (!FPainter.isActive()) return;
+  Unreplayable();
   const QFontMetrics metrics = Metrics();
   if (FBrush.Style == TBrushStyle::bsSolid) {
     FPainter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
@@ -196,6 +221,7 @@ int TCanvas::DrawText(const QString& text, QRect& rect, int flags) {
     return height;
   }
   if (!FPainter.isActive()) return height;
+  Unreplayable();
   const QColor color = ColorToQColor(FFont.Color());
   FPainter.save();
   FPainter.setClipRect(rect, Qt::IntersectClip);
@@ -226,6 +252,14 @@ int TCanvas::DrawText(const QString& text, QRect& rect, int flags) {
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   if (!FPainter.isActive() || bitmap.Image().isNull()) return;
   FPainter.drawImage(QPoint(x, y), bitmap.Image());
+  if (FReplay == nullptr) return;
+  // A bitmap drawn at its own pixel ratio lands pixel for pixel.
+  const std::optional<QRect> device = DeviceRect(QRect(x, y, 1, 1));
+  if (device && bitmap.Image().devicePixelRatio() == FPainter.deviceTransform().m11()) {
+    FReplay->Copy(device->topLeft(), bitmap);
+  } else {
+    FReplay->Other();
+  }
 }
 
 TBitmap::TBitmap(qreal devicePixelRatio) : FRatio(devicePixelRatio) {}

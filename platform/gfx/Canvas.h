@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 #include <memory>
+#include <optional>
 
 #include "Color.h"
 #include "Font.h"
@@ -32,6 +33,19 @@ enum TDrawTextFlag {
   DT_EXPANDTABS = 0x0040,
   DT_CALCRECT = 0x0400,
   DT_NOPREFIX = 0x0800,
+};
+
+class TBitmap;
+
+// Told of a canvas's solid fills and bitmap copies, in device pixels, so that a surface kept
+// elsewhere (a window on the X server) can do them again itself; and told when the canvas draws
+// anything else, which only the canvas's own pixels then show.
+class TCanvasReplay {
+ public:
+  virtual ~TCanvasReplay() = default;
+  virtual void Fill(const QRect& device, QRgb color) = 0;
+  virtual void Copy(const QPoint& device, const TBitmap& bitmap) = 0;
+  virtual void Other() = 0;
 };
 
 class TCanvas {
@@ -75,12 +89,22 @@ class TCanvas {
   int DrawText(const QString& text, QRect& rect, int flags);
 
   // Copies a bitmap with its top-left corner at (x, y).
-  void Draw(int x, int y, const class TBitmap& bitmap);
+  void Draw(int x, int y, const TBitmap& bitmap);
 
-  QPainter& Painter() { return FPainter; }
+  // Whatever is drawn with the painter itself is beyond the replay.
+  QPainter& Painter() {
+    Unreplayable();
+    return FPainter;
+  }
+  // Tells the replay, from now on, what is drawn; null tells nothing.
+  void SetReplay(TCanvasReplay* replay) { FReplay = replay; }
 
  private:
   void UseFont();
+  // What is drawn where the replay cannot follow.
+  void Unreplayable();
+  // The device pixels of a logical rectangle, when the canvas scales by a whole number.
+  std::optional<QRect> DeviceRect(const QRect& rect) const;
   QFontMetrics Metrics();
 
   QPainter FPainter;
@@ -89,6 +113,7 @@ class TCanvas {
   TPen FPen;
   QPoint FPenPos;
   bool FFontChanged = true;
+  TCanvasReplay* FReplay = nullptr;
 };
 
 // An off-screen bitmap, opaque, with a canvas of its own. It carries a device pixel ratio so that

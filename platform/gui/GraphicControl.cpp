@@ -187,9 +187,11 @@ void TGraphicControl::paintEvent(QPaintEvent* event) {
   {
     TCanvas canvas(&FOwnSurface->Image());
     canvas.Painter().setClipRegion(event->region());
+    FOwnSurface->BeginPaint(event->region());
+    canvas.SetReplay(FOwnSurface.get());
     PaintOn(canvas);
   }
-  FOwnSurface->Put(event->region());
+  FOwnSurface->EndPaint();
 }
 
 void TGraphicControl::PaintOn(TCanvas& canvas) {

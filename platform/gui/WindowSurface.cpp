@@ -5,14 +5,16 @@
 #include <QRegion>
 #include <QSysInfo>
 #include <QWidget>
-#include <algorithm>
-#include <cstring>
 
 #include "X11Connection.h"
 
 namespace {
 
-constexpr std::size_t kPutImageHeader = 24;  // bytes of a PutImage request before its data
+// Whether paints may go as fills and copies the server does itself.
+bool ServerDraws() {
+  static const bool sendPixels = qEnvironmentVariableIntValue("LUMARIND_SEND_PIXELS") != 0;
+  return !sendPixels;
+}
 
 // The depth of the window when its visual takes pixels as 32-bit words 0x00RRGGBB in the host's
 // byte order, as QImage::Format_RGB32 holds them; 0 otherwise.
@@ -50,8 +52,7 @@ WindowSurface::WindowSurface(QWidget* widget, xcb_connection_t* connection, std:
       FWindow(xcb_window_t(widget->winId())),
       FGc(xcb_generate_id(connection)),
       FDepth(depth),
-      // In 4-byte units, and with the big-requests extension when the server has it.
-      FMaxRequestBytes(std::size_t(xcb_get_maximum_request_length(connection)) * 4) {
+      FPicture(connection, FWindow, FGc, depth) {
   const std::uint32_t noExposures = 0;
   xcb_create_gc(FConnection, FGc, FWindow, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
@@ -71,29 +72,80 @@ QImage& WindowSurface::Image() {
   return FImage;
 }
 
-void WindowSurface::Put(const QRegion& region) {
-  const qreal ratio = FImage.devicePixelRatio();
+void WindowSurface::BeginPaint(const QRegion& region) {
+  const qreal ratio = Image().devicePixelRatio();
+  FPainted = QRegion();
   for (const QRect& logical : region) {
-    const QRect rect = QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
-                           .toAlignedRect()
-                           .intersected(FImage.rect());
-    if (rect.isEmpty()) continue;
-    const std::size_t rowBytes = std::size_t(rect.width()) * 4;
-    const int rowsPerRequest =
-        int(std::max<std::size_t>(1, (FMaxRequestBytes - kPutImageHeader) / rowBytes));
-    for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
-      const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
-      FRows.resize(std::size_t(rows) * std::size_t(rect.width()));
-      for (int row = 0; row < rows; ++row) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(FImage.constScanLine(top + row));
-        std::memcpy(&FRows[std::size_t(row) * std::size_t(rect.width())], line + rect.left(),
-                    rowBytes);
-      }
-      xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FWindow, FGc,
-                    std::uint16_t(rect.width()), std::uint16_t(rows), std::int16_t(rect.left()),
-                    std::int16_t(top), 0, FDepth, std::uint32_t(FRows.size() * 4),
-                    reinterpret_cast<const std::uint8_t*>(FRows.data()));
+    FPainted |= QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+                    .toAlignedRect()
+                    .intersected(FImage.rect());
+  }
+  FSteps.clear();
+  FReplayable = ServerDraws();
+}
+
+void WindowSurface::Fill(const QRect& device, QRgb color) {
+  if (FReplayable) FSteps.push_back({device, color, QImage()});
+}
+
+void WindowSurface::Copy(const QPoint& device, const TBitmap& bitmap) {
+  const QImage& image = bitmap.Image();
+  // A pixmap's sides are 16-bit counts.
+  if (image.format() != QImage::Format_RGB32 || image.width() > 0x7FFF || image.height() > 0x7FFF) {
+    Other();
+    return;
+  }
+  if (FReplayable) FSteps.push_back({QRect(device, image.size()), 0, image});
+}
+
+void WindowSurface::Other() {
+  FReplayable = false;
+  FSteps.clear();
+}
+
+void WindowSurface::EndPaint() {
+  if (FReplayable) {
+    Replay();
+  } else {
+    for (const QRect& rect : FPainted) {
+      SendPixels(FConnection, FWindow, FGc, FDepth, FImage, rect, rect.topLeft());
     }
   }
+  FSteps.clear();
   xcb_flush(FConnection);
+}
+
+void WindowSurface::Replay() {
+  for (std::size_t i = 0; i < FSteps.size(); ++i) {
+    const Step& step = FSteps[i];
+    QRegion area = FPainted & step.rect;
+    if (step.image.isNull()) {
+      // What a later copy covers is left for it: the screen never shows the fill over a picture
+      // that is to stand there.
+      for (std::size_t later = i + 1; later < FSteps.size(); ++later) {
+        if (!FSteps[later].image.isNull()) area -= FSteps[later].rect;
+      }
+      if (area.isEmpty()) continue;
+      if (!FForegroundSet || FForeground != step.color) {
+        FForeground = step.color;
+        FForegroundSet = true;
+        xcb_change_gc(FConnection, FGc, XCB_GC_FOREGROUND, &FForeground);
+      }
+      std::vector<xcb_rectangle_t> rects;
+      for (const QRect& rect : area) {
+        rects.push_back({std::int16_t(rect.x()), std::int16_t(rect.y()),
+                         std::uint16_t(rect.width()), std::uint16_t(rect.height())});
+      }
+      xcb_poly_fill_rectangle(FConnection, FWindow, FGc, std::uint32_t(rects.size()), rects.data());
+      continue;
+    }
+    if (area.isEmpty()) continue;
+    const std::uint32_t pixmap = FPicture.Holding(step.image);
+    for (const QRect& rect : area) {
+      xcb_copy_area(FConnection, pixmap, FWindow, FGc, std::int16_t(rect.x() - step.rect.x()),
+                    std::int16_t(rect.y() - step.rect.y()), std::int16_t(rect.x()),
+                    std::int16_t(rect.y()), std::uint16_t(rect.width()),
+                    std::uint16_t(rect.height()));
+    }
+  }
 }
