@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/HackMode.h"
+#include "app/IdleMode.h"
 #include "app/Modes.h"
 #include "app/Usage.h"
 #include "platform/core/InstanceLock.h"
@@ -30,6 +31,7 @@ int RunProgram(int argc, char** argv) {
     std::fputs(qPrintable(*text), stdout);
     return 0;
   }
+  if (IdleModeRequested(arguments)) return RunIdleMode(arguments, argc, argv);
   QString error;
   const std::optional<HackRequest> hack = ParseHackArguments(arguments, error);
   if (!error.isEmpty()) {

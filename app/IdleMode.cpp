@@ -1,0 +1,82 @@
+#include "IdleMode.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstdio>
+
+#include "app/IdleWatcher.h"
+#include "app/SaverProcess.h"
+#include "platform/core/InstanceLock.h"
+#include "platform/core/Signals.h"
+#include "platform/windowsystem/IdleSession.h"
+#include "platform/windowsystem/ScreenSaverService.h"
+
+namespace {
+
+// What the Wayland idle protocols can carry: milliseconds in 32 bits.
+constexpr double kLongestMinutes = 71582.0;
+
+void Say(const QString& line) { std::fprintf(stderr, "vantrel: %s\n", qPrintable(line)); }
+
+}  // namespace
+
+bool IdleModeRequested(const QStringList& arguments) {
+  return !arguments.isEmpty() && arguments.first() == u"--idle";
+}
+
+std::optional<std::chrono::milliseconds> ParseIdleTime(const QStringList& arguments) {
+  if (arguments.size() < 2) return std::nullopt;
+  static const QRegularExpression decimal(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+  if (!decimal.match(arguments.at(1)).hasMatch()) return std::nullopt;
+  const double minutes = arguments.at(1).toDouble();
+  const auto milliseconds = std::llround(minutes * 60000.0);
+  if (milliseconds < 1 || minutes > kLongestMinutes) return std::nullopt;
+  return std::chrono::milliseconds(milliseconds);
+}
+
+QString IdleLockName() {
+  QString session = qEnvironmentVariable("WAYLAND_DISPLAY");
+  if (session.isEmpty()) session = qEnvironmentVariable("DISPLAY");
+  session.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.:-]")), QStringLiteral("_"));
+  return QStringLiteral("vantrel-idle-") + session;
+}
+
+int RunIdleMode(const QStringList& arguments, int argc, char** argv) {
+  const std::optional<std::chrono::milliseconds> timeout = ParseIdleTime(arguments);
+  if (!timeout) {
+    Say(QStringLiteral("--idle needs the idle time in minutes, a number such as 10 or 0.5"));
+    return 2;
+  }
+  const InstanceLock lock(IdleLockName());
+  if (lock.PreviousInstance()) return 0;
+
+  QCoreApplication application(argc, argv);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const IdleChoice choice = ChooseIdleMechanism(ProbeSession(bus));
+  if (choice.mechanism == IdleMechanism::None) {
+    Say(QStringLiteral("--idle: ") + choice.refusal);
+    return 1;
+  }
+  const std::unique_ptr<IdleSource> source = CreateIdleSource(choice.mechanism, bus);
+  if (source == nullptr) {
+    Say(QStringLiteral("--idle: the session's idle mechanism went away"));
+    return 1;
+  }
+
+  // Where no desktop serves org.freedesktop.ScreenSaver, players' inhibitors come to us.
+  ScreenSaverService service;
+  const bool serving = service.Register(bus);
+  SaverProcess saver;
+  IdleWatcher watcher(*source, saver, *timeout,
+                      [&] { return serving && service.Inhibited(); });
+  QObject::connect(&service, &ScreenSaverService::Released, &watcher,
+                   &IdleWatcher::InhibitorsReleased);
+  QObject::connect(&watcher, &IdleWatcher::Finished, &application, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  OnTerminationSignal(&application, [&watcher](int) { watcher.Stop(); });
+  watcher.Start();
+  QCoreApplication::exec();
+  return 0;
+}

@@ -1,0 +1,22 @@
+// The resident idle mode, "--idle MINUTES": one watcher per session that starts the saver each
+// time the session has been idle that long.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+// Whether the arguments ask for the idle mode.
+bool IdleModeRequested(const QStringList& arguments);
+
+// The idle time the arguments give, in minutes as a decimal number greater than 0 such as 10 or
+// 0.05; nothing when it is missing or not such a number.
+std::optional<std::chrono::milliseconds> ParseIdleTime(const QStringList& arguments);
+
+// The name of the session's watcher lock: one per Wayland compositor or X display, so that a
+// second watcher of the same session sees the first.
+QString IdleLockName();
+
+// Runs the watcher until the session ends or a termination signal comes; the exit code.
+int RunIdleMode(const QStringList& arguments, int argc, char** argv);

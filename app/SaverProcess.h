@@ -1,0 +1,22 @@
+// The saver started as "/S" would start it: this program again, as a child, so that the
+// single-instance rule and every rule of the saver hold unchanged.
+#pragma once
+
+#include <QProcess>
+
+#include "app/SaverLauncher.h"
+
+class SaverProcess : public SaverLauncher {
+  Q_OBJECT
+
+ public:
+  explicit SaverProcess(QObject* parent = nullptr);
+  ~SaverProcess() override;
+
+  void Start() override;
+  void Stop() override;
+  bool Running() const override { return FProcess.state() != QProcess::NotRunning; }
+
+ private:
+  QProcess FProcess;
+};

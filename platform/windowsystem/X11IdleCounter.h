@@ -1,0 +1,41 @@
+// The idle time of an X server that is not XWayland: the SYNC extension's IDLETIME counter, with
+// an alarm where the watch's timeout falls. The server wakes the program only when an alarm
+// fires; nothing polls.
+#pragma once
+
+#include <xcb/sync.h>
+#include <xcb/xcb.h>
+
+#include "IdleMechanism.h"
+#include "IdleSource.h"
+
+class QSocketNotifier;
+
+class X11IdleCounter : public IdleSource {
+  Q_OBJECT
+
+ public:
+  // What the X server at DISPLAY offers: whether it answers, is XWayland, has the counter, and
+  // whether an xscreensaver daemon runs on it.
+  static void Probe(SessionFacts& facts);
+
+  // Connects to DISPLAY; Ready() says whether the counter was found there.
+  explicit X11IdleCounter(QObject* parent = nullptr);
+  ~X11IdleCounter() override;
+
+  bool Ready() const { return FCounter != XCB_NONE; }
+  void Watch(std::chrono::milliseconds timeout) override;
+
+ private:
+  void ReadEvents();
+  void DestroyAlarms();
+  xcb_sync_alarm_t CreateAlarm(std::chrono::milliseconds value, xcb_sync_testtype_t test);
+
+  xcb_connection_t* FConnection = nullptr;
+  xcb_sync_counter_t FCounter = XCB_NONE;
+  uint8_t FAlarmEvent = 0;
+  xcb_sync_alarm_t FIdleAlarm = XCB_NONE;
+  xcb_sync_alarm_t FResetAlarm = XCB_NONE;
+  std::chrono::milliseconds FTimeout{0};
+  QSocketNotifier* FNotifier = nullptr;
+};
