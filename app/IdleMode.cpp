@@ -69,8 +69,7 @@ int RunIdleMode(const QStringList& arguments, int argc, char** argv) {
   ScreenSaverService service;
   const bool serving = service.Register(bus);
   SaverProcess saver;
-  IdleWatcher watcher(*source, saver, *timeout,
-                      [&] { return serving && service.Inhibited(); });
+  IdleWatcher watcher(*source, saver, *timeout, [&] { return serving && service.Inhibited(); });
   QObject::connect(&service, &ScreenSaverService::Released, &watcher,
                    &IdleWatcher::InhibitorsReleased);
   QObject::connect(&watcher, &IdleWatcher::Finished, &application, &QCoreApplication::quit,

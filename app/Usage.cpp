@@ -11,7 +11,7 @@ std::optional<QString> InformationRequested(const QStringList& arguments) {
 
 QString UsageText() {
   return QStringLiteral(
-             "Usage: vantrel [/S | --root | --window-id ID | --help | --version]\n"
+             "Usage: vantrel [/S | --idle MINUTES | --root | --window-id ID | --help | --version]\n"
              "\n"
              "Lumarind, a clock screen saver with a scrolling message.\n"
              "\n"
@@ -19,6 +19,9 @@ QString UsageText() {
              "too\n"
              "  /S, /s              the saver, full screen, until a key, a mouse button or a\n"
              "                      mouse movement of more than 15 pixels\n"
+             "  --idle MINUTES      stays in the background and starts the saver each time the\n"
+             "                      session has been idle that long (a decimal number, such\n"
+             "                      as 10 or 0.5); one watcher per session\n"
              "  --root, -root       the saver as an xscreensaver hack, drawn into the window\n"
              "                      $XSCREENSAVER_WINDOW names, else into the root window\n"
              "  --window-id ID, -window-id ID\n"
@@ -35,8 +38,9 @@ QString UsageText() {
              "Exit status:\n"
              "  0  a normal end, another copy already running, or SIGTERM, SIGINT or SIGHUP\n"
              "     (in the drawing modes these signals end the program by the signal itself)\n"
-             "  1  no display can be opened\n"
-             "  2  a bad window id, or no such window, in the drawing modes\n")
+             "  1  no display can be opened; with --idle, the session tells no program when\n"
+             "     it is idle, or an xscreensaver daemon runs\n"
+             "  2  a bad window id, or no such window, in the drawing modes; a bad --idle time\n")
       .arg(WindowsDirectory() + QStringLiteral("/halvex.INI"));
 }
 

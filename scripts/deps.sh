@@ -7,10 +7,12 @@
 set -euo pipefail
 
 # Building and running vantrel; xvfb, xdotool, x11-apps (xwd) and netpbm show it and take its
-# pictures on a machine without a display.
+# pictures on a machine without a display. The idle watcher's mechanisms need the X server's SYNC
+# extension and the Wayland client library with the idle protocols' descriptions.
 run_packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libxcb1-dev qt6-qpa-plugins
+  libxcb-sync-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   fonts-liberation2
   xvfb xdotool x11-apps netpbm
 )
@@ -23,7 +25,7 @@ test_packages=(
   xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock
   xserver-xorg-core xserver-xorg-video-dummy
   openbox metacity icewm fluxbox xfwm4 mutter kwin-x11 dbus-daemon
-  sway swayidle xwayland wtype grim libwayland-dev libwayland-bin
+  sway swayidle xwayland wtype grim
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian
   clang
 )

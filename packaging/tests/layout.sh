@@ -17,6 +17,7 @@ share/applications/lumarind.desktop
 share/doc/lumarind/changelog.Debian.gz
 share/doc/lumarind/copyright
 share/icons/hicolor/128x128/apps/lumarind.png
+share/lumarind/autostart/vantrel-idle.desktop
 share/icons/hicolor/16x16/apps/lumarind.png
 share/icons/hicolor/256x256/apps/lumarind.png
 share/icons/hicolor/32x32/apps/lumarind.png
@@ -82,6 +83,16 @@ check_tree() {
     # Taskbars match the program's windows to the entry by their class.
     [[ "$(desktop_value "$desktop" StartupWMClass)" == vantrel ]] ||
       fail "desktop entry: StartupWMClass is not the windows' class vantrel"
+  fi
+
+  # The idle watcher's autostart entry: valid, runs the installed program's idle mode, and is
+  # installed where no session starts it until the user copies it.
+  desktop=$root/share/lumarind/autostart/vantrel-idle.desktop
+  if [[ -f "$desktop" ]]; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects vantrel-idle.desktop"
+    [[ "$(desktop_value "$desktop" Exec)" =~ ^vantrel\ --idle\ [0-9.]+$ ]] ||
+      fail "idle entry: Exec is not 'vantrel --idle MINUTES'"
+    [[ "$(desktop_value "$desktop" NoDisplay)" == true ]] || fail "idle entry: shown in menus"
   fi
 
   # Icons: each picture in the folder of its own size, the same bytes as in the repository.
@@ -161,7 +172,8 @@ check_tree() {
       grep -qx "$section" <<<"$text" || fail "vantrel.1 has no section $section"
     done
     for section in '--root' '--window-id' '/S' 'xss-lock -- vantrel /S' 'xset s 600' 'xautolock' \
-      '"Lumarind" vantrel --root \n\' 'halvex.INI' 'vantrel.lock'; do
+      '"Lumarind" vantrel --root \n\' 'halvex.INI' 'vantrel.lock' '--idle' \
+      'vantrel-idle.desktop'; do
       grep -qF -- "$section" <<<"$text" || fail "vantrel.1 does not mention $section"
     done
     local keys=0 key default

@@ -19,8 +19,8 @@ void GnomeIdleMonitor::Probe(const QDBusConnection& bus, SessionFacts& facts) {
 
 GnomeIdleMonitor::GnomeIdleMonitor(const QDBusConnection& bus, QObject* parent)
     : IdleSource(parent), FBus(bus) {
-  FBus.connect(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("WatchFired"),
-               this, SLOT(WatchFired(uint)));
+  FBus.connect(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("WatchFired"), this,
+               SLOT(WatchFired(uint)));
   // The shell leaving the bus is the session ending.
   auto* watcher = new QDBusServiceWatcher(QString::fromLatin1(kService), FBus,
                                           QDBusServiceWatcher::WatchForUnregistration, this);
@@ -47,13 +47,13 @@ void GnomeIdleMonitor::Watch(std::chrono::milliseconds timeout) {
   FTimeout = timeout;
   RemoveWatches();
   const QDBusMessage now = Call(QStringLiteral("GetIdletime"));
-  const std::chrono::milliseconds idleNow(
-      now.type() == QDBusMessage::ReplyMessage && !now.arguments().isEmpty()
-          ? now.arguments().first().toULongLong()
-          : 0);
+  const std::chrono::milliseconds idleNow(now.type() == QDBusMessage::ReplyMessage &&
+                                                  !now.arguments().isEmpty()
+                                              ? now.arguments().first().toULongLong()
+                                              : 0);
   const IdleTarget target = NextIdleTarget(idleNow, timeout);
-  const QDBusMessage idle = Call(QStringLiteral("AddIdleWatch"),
-                                 {QVariant::fromValue(qulonglong(target.value.count()))});
+  const QDBusMessage idle =
+      Call(QStringLiteral("AddIdleWatch"), {QVariant::fromValue(qulonglong(target.value.count()))});
   if (idle.type() == QDBusMessage::ReplyMessage && !idle.arguments().isEmpty()) {
     FIdleWatch = idle.arguments().first().toUInt();
   }

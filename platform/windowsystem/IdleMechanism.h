@@ -8,13 +8,13 @@
 enum class IdleMechanism { None, GnomeIdleMonitor, WaylandIdleNotify, X11IdleCounter };
 
 struct SessionFacts {
-  bool gnomeIdleMonitor = false;  // org.gnome.Mutter.IdleMonitor on the session bus
-  bool waylandDisplay = false;    // a Wayland compositor answers at WAYLAND_DISPLAY
-  bool extIdleNotifier = false;   // it offers ext_idle_notifier_v1
-  bool kdeIdle = false;           // it offers org_kde_kwin_idle
-  bool x11Display = false;        // an X server answers at DISPLAY
-  bool xwayland = false;          // that server is XWayland
-  bool x11IdleCounter = false;    // it has the SYNC extension's IDLETIME counter
+  bool gnomeIdleMonitor = false;    // org.gnome.Mutter.IdleMonitor on the session bus
+  bool waylandDisplay = false;      // a Wayland compositor answers at WAYLAND_DISPLAY
+  bool extIdleNotifier = false;     // it offers ext_idle_notifier_v1
+  bool kdeIdle = false;             // it offers org_kde_kwin_idle
+  bool x11Display = false;          // an X server answers at DISPLAY
+  bool xwayland = false;            // that server is XWayland
+  bool x11IdleCounter = false;      // it has the SYNC extension's IDLETIME counter
   bool xscreensaverDaemon = false;  // an xscreensaver daemon runs on it
 };
 

@@ -8,10 +8,11 @@ ScreenSaverService::ScreenSaverService(QObject* parent) : QObject(parent) {}
 bool ScreenSaverService::Register(QDBusConnection bus) {
   if (!bus.isConnected()) return false;
   // Players call it on either path.
-  for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"),
-                              QStringLiteral("/ScreenSaver")}) {
-    if (!bus.registerObject(path, this, QDBusConnection::ExportScriptableContents |
-                                            QDBusConnection::ExportAllSlots)) {
+  for (const QString& path :
+       {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")}) {
+    if (!bus.registerObject(
+            path, this,
+            QDBusConnection::ExportScriptableContents | QDBusConnection::ExportAllSlots)) {
       return false;
     }
   }
@@ -21,10 +22,9 @@ bool ScreenSaverService::Register(QDBusConnection bus) {
     bus.unregisterObject(QStringLiteral("/ScreenSaver"));
     return false;
   }
-  FOwners = new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration,
-                                    this);
-  connect(FOwners, &QDBusServiceWatcher::serviceUnregistered, this,
-          &ScreenSaverService::OwnerLeft);
+  FOwners =
+      new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration, this);
+  connect(FOwners, &QDBusServiceWatcher::serviceUnregistered, this, &ScreenSaverService::OwnerLeft);
   return true;
 }
 
@@ -42,7 +42,8 @@ void ScreenSaverService::UnInhibit(uint cookie) {
   const QString owner = message().service();
   const bool wasInhibited = Inhibited();
   if (!FInhibitors.Remove(owner, cookie)) {
-    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("no inhibitor of yours has that cookie"));
+    sendErrorReply(QDBusError::AccessDenied,
+                   QStringLiteral("no inhibitor of yours has that cookie"));
     return;
   }
   if (!FInhibitors.HoldsAny(owner)) FOwners->removeWatchedService(owner);

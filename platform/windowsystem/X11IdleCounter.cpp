@@ -42,8 +42,7 @@ xcb_sync_counter_t FindIdleCounter(xcb_connection_t* connection) {
       xcb_sync_list_system_counters_counters_iterator(counters.get()).data);
   const auto* end = reinterpret_cast<const uint8_t*>(counters.get()) + sizeof(*counters) +
                     4 * std::size_t(counters->length);
-  for (uint32_t i = 0; i < counters->counters_len && at + kEntryHead <= end;
-       ++i) {
+  for (uint32_t i = 0; i < counters->counters_len && at + kEntryHead <= end; ++i) {
     const auto* entry = reinterpret_cast<const xcb_sync_systemcounter_t*>(at);
     const auto* name = at + kEntryHead;
     if (name + entry->name_len > end) break;
@@ -104,7 +103,8 @@ void X11IdleCounter::Probe(SessionFacts& facts) {
     facts.x11IdleCounter = FindIdleCounter(connection) != XCB_NONE;
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem > 0) facts.xscreensaverDaemon = XscreensaverRuns(connection, screens.data->root);
+    if (screens.rem > 0)
+      facts.xscreensaverDaemon = XscreensaverRuns(connection, screens.data->root);
   }
   xcb_disconnect(connection);
 }
@@ -114,10 +114,10 @@ X11IdleCounter::X11IdleCounter(QObject* parent) : IdleSource(parent) {
   if (xcb_connection_has_error(FConnection) != 0) return;
   FCounter = FindIdleCounter(FConnection);
   if (FCounter == XCB_NONE) return;
-  FAlarmEvent = xcb_get_extension_data(FConnection, &xcb_sync_id)->first_event +
-                XCB_SYNC_ALARM_NOTIFY;
-  FNotifier = new QSocketNotifier(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read,
-                                  this);
+  FAlarmEvent =
+      xcb_get_extension_data(FConnection, &xcb_sync_id)->first_event + XCB_SYNC_ALARM_NOTIFY;
+  FNotifier =
+      new QSocketNotifier(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read, this);
   connect(FNotifier, &QSocketNotifier::activated, this, &X11IdleCounter::ReadEvents);
 }
 
@@ -153,8 +153,8 @@ void X11IdleCounter::Watch(std::chrono::milliseconds timeout) {
   DestroyAlarms();
   const auto now = Owned(xcb_sync_query_counter_reply(
       FConnection, xcb_sync_query_counter(FConnection, FCounter), nullptr));
-  const std::chrono::milliseconds idleNow = now != nullptr ? Milliseconds(now->counter_value)
-                                                           : std::chrono::milliseconds(0);
+  const std::chrono::milliseconds idleNow =
+      now != nullptr ? Milliseconds(now->counter_value) : std::chrono::milliseconds(0);
   const IdleTarget target = NextIdleTarget(idleNow, timeout);
   FIdleAlarm = CreateAlarm(target.value, XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION);
   // Input brings the counter back below where it stands now.

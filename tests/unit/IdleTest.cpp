@@ -100,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IdleMechanism::GnomeIdleMonitor, ""},
         MechanismCase{"KDE Plasma", Wayland(true, true), IdleMechanism::WaylandIdleNotify, ""},
         MechanismCase{"sway 1.7", Wayland(false, true), IdleMechanism::WaylandIdleNotify, ""},
-        MechanismCase{"newer wlroots", Wayland(true, false), IdleMechanism::WaylandIdleNotify,
-                      ""},
+        MechanismCase{"newer wlroots", Wayland(true, false), IdleMechanism::WaylandIdleNotify, ""},
         MechanismCase{"Weston", Wayland(false, false), IdleMechanism::None, "XWayland"},
         MechanismCase{"XWayland alone, its compositor unnamed",
                       With(With(X11(true), &SessionFacts::xwayland, true),
@@ -111,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       With(Wayland(true, true), &SessionFacts::x11Display, false),
                       IdleMechanism::None, "DISPLAY"},
         MechanismCase{"xscreensaver daemon",
-                      With(X11(true), &SessionFacts::xscreensaverDaemon, true),
-                      IdleMechanism::None, "xscreensaver"}),
+                      With(X11(true), &SessionFacts::xscreensaverDaemon, true), IdleMechanism::None,
+                      "xscreensaver"}),
     CaseName<MechanismTest::ParamType>);
 
 TEST(IdleTargetTest, ACounterPastTheTimeoutCountsFromNowAndWatchesForInput) {

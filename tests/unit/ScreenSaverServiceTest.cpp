@@ -42,9 +42,10 @@ class ScreenSaverServiceTest : public IsolatedTest {
 
   // A call of another client, answered while the service's loop runs.
   QDBusMessage Call(QDBusConnection caller, const QString& method, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-        QStringLiteral("org.freedesktop.ScreenSaver"), method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                       QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                       QStringLiteral("org.freedesktop.ScreenSaver"), method);
     message.setArguments(arguments);
     QDBusPendingCallWatcher watcher(caller.asyncCall(message));
     EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.isFinished(); }, 10000)) << "no answer";
@@ -52,8 +53,8 @@ class ScreenSaverServiceTest : public IsolatedTest {
   }
 
   uint Inhibit(QDBusConnection caller) {
-    const QDBusMessage reply =
-        Call(caller, QStringLiteral("Inhibit"), {QStringLiteral("player"), QStringLiteral("video")});
+    const QDBusMessage reply = Call(caller, QStringLiteral("Inhibit"),
+                                    {QStringLiteral("player"), QStringLiteral("video")});
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     return reply.arguments().value(0).toUInt();
   }
@@ -84,8 +85,7 @@ TEST_F(ScreenSaverServiceTest, ACallerReleasesOnlyItsOwnCookies) {
   EXPECT_EQ(Call(player, QStringLiteral("UnInhibit"), {first}).type(), QDBusMessage::ReplyMessage);
   EXPECT_TRUE(Service.Inhibited()) << "the second inhibitor still holds";
   EXPECT_EQ(released.count(), 0);
-  EXPECT_EQ(Call(player, QStringLiteral("UnInhibit"), {second}).type(),
-            QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Call(player, QStringLiteral("UnInhibit"), {second}).type(), QDBusMessage::ReplyMessage);
   EXPECT_FALSE(Service.Inhibited());
   EXPECT_EQ(released.count(), 1);
 }
