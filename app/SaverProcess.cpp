@@ -1,6 +1,7 @@
 #include "SaverProcess.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace {
 
@@ -13,7 +14,15 @@ SaverProcess::SaverProcess(QObject* parent) : SaverLauncher(parent) {
   FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
   FProcess.setProgram(QCoreApplication::applicationFilePath());
   FProcess.setArguments({QStringLiteral("/S")});
-  connect(&FProcess, &QProcess::finished, this, &SaverLauncher::Ended);
+  connect(&FProcess, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    // A saver that failed says why itself; the watcher says only that it did not end well.
+    if (status == QProcess::CrashExit) {
+      std::fputs("vantrel: the saver crashed\n", stderr);
+    } else if (code != 0) {
+      std::fprintf(stderr, "vantrel: the saver ended with exit code %d\n", code);
+    }
+    emit Ended();
+  });
   connect(&FProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) emit Ended();
   });

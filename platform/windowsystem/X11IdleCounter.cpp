@@ -54,6 +54,7 @@ xcb_sync_counter_t FindIdleCounter(xcb_connection_t* connection) {
   return XCB_NONE;
 }
 
+// The atom of that name when the server has it; none otherwise.
 xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
   const auto reply = Owned(xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 1, name.size(), name.data()), nullptr));
@@ -83,6 +84,13 @@ bool XscreensaverRuns(xcb_connection_t* connection, xcb_window_t root) {
   return found;
 }
 
+// XWayland names itself by an extension from version 23 on; before that by the atom it creates
+// when it starts, for the commits of its windows, which no other server has.
+bool IsXWayland(xcb_connection_t* connection) {
+  return HasExtension(connection, "XWAYLAND") ||
+         Atom(connection, "_XWAYLAND_ALLOW_COMMITS") != XCB_NONE;
+}
+
 xcb_sync_int64_t SyncValue(std::chrono::milliseconds value) {
   const auto count = static_cast<int64_t>(value.count());
   return {static_cast<int32_t>(count >> 32), static_cast<uint32_t>(count & 0xFFFFFFFF)};
@@ -99,7 +107,7 @@ void X11IdleCounter::Probe(SessionFacts& facts) {
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection) == 0) {
     facts.x11Display = true;
-    facts.xwayland = HasExtension(connection, "XWAYLAND");
+    facts.xwayland = IsXWayland(connection);
     facts.x11IdleCounter = FindIdleCounter(connection) != XCB_NONE;
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);

@@ -580,6 +580,8 @@ int ProgramProcess::WaitForExit(int milliseconds) {
   return FProcess->exitStatus() == QProcess::NormalExit ? FProcess->exitCode() : -1;
 }
 
+qint64 ProgramProcess::Pid() const { return FProcess->processId(); }
+
 int ProgramProcess::WaitForEndingSignal(int milliseconds) {
   if (!FProcess->waitForFinished(milliseconds)) return 0;
   // For a process ended by a signal, QProcess reports the signal as its exit code.

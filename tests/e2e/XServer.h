@@ -125,6 +125,7 @@ class ProgramProcess {
   // Waits for the program to end; the signal that ended it, or 0 when it did not end by a signal.
   int WaitForEndingSignal(int milliseconds = 10000);
   void Signal(int signal);
+  qint64 Pid() const;
   QByteArray ErrorOutput();
 
  private:

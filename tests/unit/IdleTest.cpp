@@ -174,7 +174,7 @@ class FakeSaver : public SaverLauncher {
   bool FRunning = false;
 };
 
-class IdleWatcherTest : public ::testing::Test {
+class IdleRoundTest : public ::testing::Test {
  protected:
   FakeIdleSource Source;
   FakeSaver Saver;
@@ -182,7 +182,7 @@ class IdleWatcherTest : public ::testing::Test {
   IdleWatcher Watcher{Source, Saver, milliseconds(3000), [this] { return Inhibited; }};
 };
 
-TEST_F(IdleWatcherTest, StartsTheSaverAtEachIdleTimeAndWaitsAgainWhenItEnds) {
+TEST_F(IdleRoundTest, StartsTheSaverAtEachIdleTimeAndWaitsAgainWhenItEnds) {
   Watcher.Start();
   EXPECT_EQ(Source.Watches, 1);
   EXPECT_EQ(Source.Timeout, milliseconds(3000));
@@ -196,7 +196,7 @@ TEST_F(IdleWatcherTest, StartsTheSaverAtEachIdleTimeAndWaitsAgainWhenItEnds) {
   }
 }
 
-TEST_F(IdleWatcherTest, AnInhibitorHoldsTheSaverBackUntilReleasedThenTheWaitBeginsAnew) {
+TEST_F(IdleRoundTest, AnInhibitorHoldsTheSaverBackUntilReleasedThenTheWaitBeginsAnew) {
   Watcher.Start();
   Watcher.InhibitorsReleased();
   EXPECT_EQ(Source.Watches, 1) << "a release while nothing was held back changes nothing";
@@ -211,7 +211,7 @@ TEST_F(IdleWatcherTest, AnInhibitorHoldsTheSaverBackUntilReleasedThenTheWaitBegi
   EXPECT_EQ(Saver.Starts, 1);
 }
 
-TEST_F(IdleWatcherTest, TheSessionEndingEndsTheSaverAndTheWatcher) {
+TEST_F(IdleRoundTest, TheSessionEndingEndsTheSaverAndTheWatcher) {
   QSignalSpy finished(&Watcher, &IdleWatcher::Finished);
   Watcher.Start();
   emit Source.Idle();

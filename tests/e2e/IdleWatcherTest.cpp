@@ -1,0 +1,331 @@
+// The idle watcher end to end, on each session it serves here: a plain X server and sway with
+// XWayland. Each case runs on each session; the watcher gets a private session bus, and idle times
+// of three seconds.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+#include "tests/e2e/Sway.h"
+#include "tests/e2e/XServer.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+const QStringList kIdle = {QStringLiteral("--idle"), QStringLiteral("0.05")};
+constexpr int kIdleMilliseconds = 3000;
+// Input and the start of a program reach the session within this much of the test's clock.
+constexpr int kSlack = 300;
+// A saver that has not come by then will not come.
+constexpr int kStartLimit = 20000;
+
+// The processes whose parent is the process.
+QList<qint64> Children(qint64 parent) {
+  QList<qint64> children;
+  const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+  for (const QString& entry : entries) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray line = stat.readAll();
+    // pid (name) state ppid ...; the name may hold blanks and parentheses.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields.at(1).toLongLong() == parent) children << pid;
+  }
+  return children;
+}
+
+bool Alive(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// A session bus of the test's own.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    FDaemon.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address")});
+    if (FDaemon.waitForStarted() && FDaemon.waitForReadyRead(10000)) {
+      FAddress = QString::fromLatin1(FDaemon.readLine().trimmed());
+    }
+  }
+  ~PrivateBus() {
+    QDBusConnection::disconnectFromBus(QStringLiteral("inhibitor"));
+    FDaemon.terminate();
+    FDaemon.waitForFinished();
+  }
+  const QString& Address() const { return FAddress; }
+  // A player's connection, which holds its inhibitors until it leaves.
+  QDBusConnection Player() { return QDBusConnection::connectToBus(FAddress, "inhibitor"); }
+  void Leave() { QDBusConnection::disconnectFromBus(QStringLiteral("inhibitor")); }
+
+ private:
+  QProcess FDaemon;
+  QString FAddress;
+};
+
+QDBusMessage CallScreenSaver(QDBusConnection bus, const QString& method,
+                             const QVariantList& arguments) {
+  QDBusMessage message = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+      QStringLiteral("org.freedesktop.ScreenSaver"), method);
+  message.setArguments(arguments);
+  return bus.call(message);
+}
+
+// One session of the table: how to make it, what its programs find, and how a user touches it.
+struct SessionCase {
+  const char* name;
+  std::function<std::unique_ptr<Desktop>(QString& unavailable)> start;
+  std::function<QProcessEnvironment(Desktop&)> environment;
+};
+
+const SessionCase kSessions[] = {
+    {"X11", [](QString&) -> std::unique_ptr<Desktop> { return std::make_unique<XServer>(); },
+     [](Desktop&) { return QProcessEnvironment(); }},
+    {"sway",
+     [](QString& unavailable) -> std::unique_ptr<Desktop> {
+       auto sway = std::make_unique<Sway>();
+       unavailable = sway->Unavailable();
+       return sway;
+     },
+     [](Desktop& desktop) {
+       QProcessEnvironment environment = static_cast<Sway&>(desktop).SessionEnvironment();
+       environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+       return environment;
+     }},
+};
+
+class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterface<SessionCase> {
+ protected:
+  void SetUp() override {
+    IsolatedTest::SetUp();
+    QString unavailable;
+    Session = GetParam().start(unavailable);
+    if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
+    ASSERT_FALSE(Bus.Address().isEmpty()) << "no dbus-daemon";
+    Touch();
+  }
+
+  QProcessEnvironment Environment() {
+    QProcessEnvironment environment = GetParam().environment(*Session);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Bus.Address());
+    return environment;
+  }
+
+  std::unique_ptr<ProgramProcess> StartWatcher() {
+    auto watcher =
+        std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(), kIdle, Environment());
+    return watcher;
+  }
+
+  // Input, as a user gives it: the pointer to the other of two places far apart.
+  void Touch() {
+    // Started first: the move may reach the session before MovePointer returns.
+    SinceInput.start();
+    FLeft = !FLeft;
+    Session->MovePointer(FLeft ? QPoint(150, 150) : QPoint(250, 250));
+  }
+
+  bool ClockShown() {
+    return CountPixels(Session->Screenshot(QRect(312, 334, 400, 100)), kClockBlue) > 500;
+  }
+
+  // The watcher's saver, once it shows; 0 when none came.
+  qint64 WaitForSaver(ProgramProcess& watcher) {
+    qint64 saver = 0;
+    Session->WaitFor(
+        [&] {
+          const QList<qint64> children = Children(watcher.Pid());
+          saver = children.isEmpty() ? 0 : children.first();
+          return saver != 0 && ClockShown();
+        },
+        kStartLimit);
+    return saver;
+  }
+
+  // Touches the session until the saver ends; true when it did.
+  bool EndSaver(qint64 saver) {
+    return Session->WaitFor([&] {
+      Touch();
+      return !Alive(saver);
+    });
+  }
+
+  PrivateBus Bus;
+  std::unique_ptr<Desktop> Session;
+  QElapsedTimer SinceInput;
+
+ private:
+  bool FLeft = false;
+};
+
+TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTimes) {
+  const auto watcher = StartWatcher();
+  qint64 last = 0;
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    const qint64 saver = WaitForSaver(*watcher);
+    ASSERT_NE(saver, 0) << "cycle " << cycle << ": " << watcher->ErrorOutput().toStdString();
+    EXPECT_GE(SinceInput.elapsed(), kIdleMilliseconds - kSlack)
+        << "cycle " << cycle << " too early";
+    EXPECT_NE(saver, last);
+    last = saver;
+    ASSERT_TRUE(EndSaver(saver)) << "cycle " << cycle;
+  }
+  ASSERT_TRUE(Session->WaitFor([&] { return Children(watcher->Pid()).isEmpty(); }));
+  EXPECT_TRUE(watcher->Running()) << "only the watcher is left";
+  const QByteArray errors = watcher->ErrorOutput();
+  EXPECT_FALSE(errors.contains("the saver")) << errors.toStdString();
+}
+
+TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
+  const auto watcher = StartWatcher();
+  QDBusConnection player = Bus.Player();
+  ASSERT_TRUE(Session->WaitFor([&] {
+    return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
+  })) << watcher->ErrorOutput().toStdString();
+  const QDBusMessage inhibit = CallScreenSaver(
+      player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QStringLiteral("a film")});
+  ASSERT_EQ(inhibit.type(), QDBusMessage::ReplyMessage) << inhibit.errorMessage().toStdString();
+  Touch();
+
+  // Twice the idle time, and no saver.
+  while (SinceInput.elapsed() < 2 * kIdleMilliseconds) {
+    ASSERT_TRUE(Children(watcher->Pid()).isEmpty()) << "started while inhibited";
+    QThread::msleep(100);
+  }
+  const QDBusMessage release =
+      CallScreenSaver(player, QStringLiteral("UnInhibit"), {inhibit.arguments().value(0)});
+  ASSERT_EQ(release.type(), QDBusMessage::ReplyMessage) << release.errorMessage().toStdString();
+  QElapsedTimer sinceRelease;
+  sinceRelease.start();
+  const qint64 saver = WaitForSaver(*watcher);
+  ASSERT_NE(saver, 0) << watcher->ErrorOutput().toStdString();
+  EXPECT_GE(sinceRelease.elapsed(), kIdleMilliseconds - kSlack) << "counts from the release";
+  EXPECT_TRUE(EndSaver(saver));
+}
+
+TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
+  const auto watcher = StartWatcher();
+  {
+    // The connection closes when the last handle of it goes.
+    QDBusConnection player = Bus.Player();
+    ASSERT_TRUE(Session->WaitFor([&] {
+      return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
+    }));
+    ASSERT_EQ(
+        CallScreenSaver(player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QString()})
+            .type(),
+        QDBusMessage::ReplyMessage);
+  }
+  Touch();
+  while (SinceInput.elapsed() < kIdleMilliseconds + 1000) {
+    ASSERT_TRUE(Children(watcher->Pid()).isEmpty()) << "started while inhibited";
+    QThread::msleep(100);
+  }
+  Bus.Leave();
+  const qint64 saver = WaitForSaver(*watcher);
+  ASSERT_NE(saver, 0) << watcher->ErrorOutput().toStdString();
+  EXPECT_TRUE(EndSaver(saver));
+}
+
+TEST_P(IdleWatcherTest, ASecondWatcherEndsAtOnce) {
+  const auto first = StartWatcher();
+  // The first holds its lock once it serves on the bus.
+  QDBusConnection player = Bus.Player();
+  ASSERT_TRUE(Session->WaitFor([&] {
+    return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
+  }));
+  const auto second = StartWatcher();
+  EXPECT_EQ(second->WaitForExit(), 0);
+  EXPECT_TRUE(first->Running());
+}
+
+TEST_P(IdleWatcherTest, SigtermEndsTheWatcherAndItsSaver) {
+  const auto watcher = StartWatcher();
+  const qint64 saver = WaitForSaver(*watcher);
+  ASSERT_NE(saver, 0) << watcher->ErrorOutput().toStdString();
+  watcher->Signal(SIGTERM);
+  EXPECT_EQ(watcher->WaitForExit(), 0);
+  EXPECT_FALSE(Alive(saver));
+}
+
+TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
+  const auto watcher = StartWatcher();
+  QDBusConnection player = Bus.Player();
+  ASSERT_TRUE(Session->WaitFor([&] {
+    return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
+  }));
+  Session.reset();
+  EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, IdleWatcherTest, ::testing::ValuesIn(kSessions),
+                         CaseName<IdleWatcherTest::ParamType>);
+
+// Under XWayland with no Wayland idle notification to ask, the watcher says what the session
+// lacks instead of trusting XWayland's idle time.
+TEST(IdleWatcherRefusalTest, XWaylandAloneIsRefusedInOneLine) {
+  Sway sway;
+  if (!sway.Unavailable().isEmpty()) GTEST_SKIP() << sway.Unavailable().toStdString();
+  QTemporaryDir folder;
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=/nonexistent"));
+  ProgramProcess watcher(sway, folder.path(), folder.path(), kIdle, environment);
+  EXPECT_EQ(watcher.WaitForExit(), 1);
+  const QByteArray error = watcher.ErrorOutput();
+  EXPECT_TRUE(error.contains("XWayland")) << error.toStdString();
+  EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+}
+
+TEST(IdleWatcherRefusalTest, AnXscreensaverDaemonIsLeftTheScreen) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xscreensaver")).isEmpty()) {
+    GTEST_SKIP() << "xscreensaver is not installed";
+  }
+  XServer x;
+  QTemporaryDir home;
+  QProcess daemon;
+  QProcessEnvironment daemonEnvironment = QProcessEnvironment::systemEnvironment();
+  daemonEnvironment.insert(QStringLiteral("DISPLAY"), x.DisplayName());
+  daemonEnvironment.insert(QStringLiteral("HOME"), home.path());
+  daemon.setProcessEnvironment(daemonEnvironment);
+  daemon.start(QStringLiteral("xscreensaver"), {QStringLiteral("-no-splash")});
+  ASSERT_TRUE(daemon.waitForStarted());
+  ASSERT_TRUE(x.WaitFor([&] {
+    QProcess query;
+    query.setProcessEnvironment(daemonEnvironment);
+    query.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_SCREENSAVER_STATUS")});
+    return query.waitForFinished() && query.readAll().contains("=");
+  }));
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=/nonexistent"));
+  ProgramProcess watcher(x, home.path(), home.path(), kIdle, environment);
+  EXPECT_EQ(watcher.WaitForExit(), 1);
+  const QByteArray error = watcher.ErrorOutput();
+  EXPECT_TRUE(error.contains("xscreensaver")) << error.toStdString();
+  EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+  daemon.terminate();
+  daemon.waitForFinished();
+}
+
+}  // namespace
