@@ -82,7 +82,8 @@ fi
 
 echo "== benchmarks (short)"
 if ((plain_built)) && build/bench/lumarind_bench --benchmark_min_time=0.05 &&
-  bench/saver/run.sh --short --no-install --vantrel build/app/vantrel; then
+  bench/saver/run.sh --short --no-install --vantrel build/app/vantrel &&
+  bench/idle/run.sh --short --vantrel build/app/vantrel; then
   passed+=("benchmarks")
 else
   failed+=("benchmarks")
