@@ -169,6 +169,22 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     });
   }
 
+  // The watcher serves the inhibit service on the private bus: it holds its lock by then.
+  bool Serving(QDBusConnection bus) {
+    return Session->WaitFor([&] {
+      return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
+    });
+  }
+
+  // No saver came until that long after the last input.
+  bool NoSaverUntil(ProgramProcess& watcher, int milliseconds) {
+    while (SinceInput.elapsed() < milliseconds) {
+      if (!Children(watcher.Pid()).isEmpty()) return false;
+      QThread::msleep(100);
+    }
+    return true;
+  }
+
   PrivateBus Bus;
   std::unique_ptr<Desktop> Session;
   QElapsedTimer SinceInput;
@@ -198,19 +214,13 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
   const auto watcher = StartWatcher();
   QDBusConnection player = Bus.Player();
-  ASSERT_TRUE(Session->WaitFor([&] {
-    return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
-  })) << watcher->ErrorOutput().toStdString();
+  ASSERT_TRUE(Serving(player)) << watcher->ErrorOutput().toStdString();
   const QDBusMessage inhibit = CallScreenSaver(
       player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QStringLiteral("a film")});
   ASSERT_EQ(inhibit.type(), QDBusMessage::ReplyMessage) << inhibit.errorMessage().toStdString();
   Touch();
 
-  // Twice the idle time, and no saver.
-  while (SinceInput.elapsed() < 2 * kIdleMilliseconds) {
-    ASSERT_TRUE(Children(watcher->Pid()).isEmpty()) << "started while inhibited";
-    QThread::msleep(100);
-  }
+  ASSERT_TRUE(NoSaverUntil(*watcher, 2 * kIdleMilliseconds)) << "started while inhibited";
   const QDBusMessage release =
       CallScreenSaver(player, QStringLiteral("UnInhibit"), {inhibit.arguments().value(0)});
   ASSERT_EQ(release.type(), QDBusMessage::ReplyMessage) << release.errorMessage().toStdString();
@@ -227,19 +237,14 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
   {
     // The connection closes when the last handle of it goes.
     QDBusConnection player = Bus.Player();
-    ASSERT_TRUE(Session->WaitFor([&] {
-      return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
-    }));
+    ASSERT_TRUE(Serving(player));
     ASSERT_EQ(
         CallScreenSaver(player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QString()})
             .type(),
         QDBusMessage::ReplyMessage);
   }
   Touch();
-  while (SinceInput.elapsed() < kIdleMilliseconds + 1000) {
-    ASSERT_TRUE(Children(watcher->Pid()).isEmpty()) << "started while inhibited";
-    QThread::msleep(100);
-  }
+  ASSERT_TRUE(NoSaverUntil(*watcher, kIdleMilliseconds + 1000)) << "started while inhibited";
   Bus.Leave();
   const qint64 saver = WaitForSaver(*watcher);
   ASSERT_NE(saver, 0) << watcher->ErrorOutput().toStdString();
@@ -250,9 +255,7 @@ TEST_P(IdleWatcherTest, ASecondWatcherEndsAtOnce) {
   const auto first = StartWatcher();
   // The first holds its lock once it serves on the bus.
   QDBusConnection player = Bus.Player();
-  ASSERT_TRUE(Session->WaitFor([&] {
-    return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
-  }));
+  ASSERT_TRUE(Serving(player));
   const auto second = StartWatcher();
   EXPECT_EQ(second->WaitForExit(), 0);
   EXPECT_TRUE(first->Running());
@@ -270,9 +273,7 @@ TEST_P(IdleWatcherTest, SigtermEndsTheWatcherAndItsSaver) {
 TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
   QDBusConnection player = Bus.Player();
-  ASSERT_TRUE(Session->WaitFor([&] {
-    return player.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
-  }));
+  ASSERT_TRUE(Serving(player));
   Session.reset();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }
@@ -280,20 +281,25 @@ TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
 INSTANTIATE_TEST_SUITE_P(Sessions, IdleWatcherTest, ::testing::ValuesIn(kSessions),
                          CaseName<IdleWatcherTest::ParamType>);
 
-// Under XWayland with no Wayland idle notification to ask, the watcher says what the session
-// lacks instead of trusting XWayland's idle time.
-TEST(IdleWatcherRefusalTest, XWaylandAloneIsRefusedInOneLine) {
-  Sway sway;
-  if (!sway.Unavailable().isEmpty()) GTEST_SKIP() << sway.Unavailable().toStdString();
+// A watcher on the desktop, with no bus, ends with exit code 1 and one line that names the cause.
+void ExpectRefusal(const Desktop& desktop, const char* cause) {
   QTemporaryDir folder;
   QProcessEnvironment environment;
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                      QStringLiteral("unix:path=/nonexistent"));
-  ProgramProcess watcher(sway, folder.path(), folder.path(), kIdle, environment);
+  ProgramProcess watcher(desktop, folder.path(), folder.path(), kIdle, environment);
   EXPECT_EQ(watcher.WaitForExit(), 1);
   const QByteArray error = watcher.ErrorOutput();
-  EXPECT_TRUE(error.contains("XWayland")) << error.toStdString();
+  EXPECT_TRUE(error.contains(cause)) << error.toStdString();
   EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+}
+
+// Under XWayland with no Wayland idle notification to ask (the watcher is not told of sway), the
+// watcher says what the session lacks instead of trusting XWayland's idle time.
+TEST(IdleWatcherRefusalTest, XWaylandAloneIsRefusedInOneLine) {
+  Sway sway;
+  if (!sway.Unavailable().isEmpty()) GTEST_SKIP() << sway.Unavailable().toStdString();
+  ExpectRefusal(sway, "XWayland");
 }
 
 TEST(IdleWatcherRefusalTest, AnXscreensaverDaemonIsLeftTheScreen) {
@@ -316,14 +322,7 @@ TEST(IdleWatcherRefusalTest, AnXscreensaverDaemonIsLeftTheScreen) {
                 {QStringLiteral("-root"), QStringLiteral("_SCREENSAVER_STATUS")});
     return query.waitForFinished() && query.readAll().contains("=");
   }));
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                     QStringLiteral("unix:path=/nonexistent"));
-  ProgramProcess watcher(x, home.path(), home.path(), kIdle, environment);
-  EXPECT_EQ(watcher.WaitForExit(), 1);
-  const QByteArray error = watcher.ErrorOutput();
-  EXPECT_TRUE(error.contains("xscreensaver")) << error.toStdString();
-  EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+  ExpectRefusal(x, "xscreensaver");
   daemon.terminate();
   daemon.waitForFinished();
 }
