@@ -6,9 +6,9 @@
 #include "app/Modes.h"
 #include "forms/Scrn.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Screen.h"
 #include "platform/windowsystem/Display.h"
 #include "platform/windowsystem/ForeignWindow.h"
-#include "platform/gui/Screen.h"
 
 namespace {
 
@@ -24,6 +24,17 @@ int DigitValue(QChar c, int base) {
     value = code - u'A' + 10;
   }
   return value < base ? value : -1;
+}
+
+// A text the user gave, as an error line echoes it: at most 32 characters, control characters
+// shown as "?", so that the line stays one short line whatever was given.
+QString Echoed(const QString& text) {
+  constexpr qsizetype kLongest = 32;
+  QString shown = text.left(kLongest);
+  for (QChar& c : shown) {
+    if (c.category() == QChar::Other_Control) c = u'?';
+  }
+  return text.size() > kLongest ? shown + QStringLiteral("...") : shown;
 }
 
 }  // namespace
@@ -54,7 +65,7 @@ std::optional<HackRequest> ParseHackArguments(const QStringList& arguments, QStr
     if (named.isEmpty()) return request;
     request.window = ParseWindowId(named);
     if (!request.window)
-      error = QStringLiteral("XSCREENSAVER_WINDOW is not a window id: %1").arg(named);
+      error = QStringLiteral("XSCREENSAVER_WINDOW is not a window id: %1").arg(Echoed(named));
     return request;
   }
   if (first == u"--window-id" || first == u"-window-id") {
@@ -63,7 +74,7 @@ std::optional<HackRequest> ParseHackArguments(const QStringList& arguments, QStr
       return request;
     }
     request.window = ParseWindowId(arguments[1]);
-    if (!request.window) error = QStringLiteral("not a window id: %1").arg(arguments[1]);
+    if (!request.window) error = QStringLiteral("not a window id: %1").arg(Echoed(arguments[1]));
     return request;
   }
   return std::nullopt;

@@ -125,8 +125,11 @@ TEST_P(HackErrorTest, OneLineOnStandardErrorExitCodeTwoNothingShown) {
   EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
   EXPECT_TRUE(errors.startsWith("vantrel: ")) << errors.toStdString();
   EXPECT_TRUE(errors.contains(c.message)) << errors.toStdString();
+  EXPECT_LT(errors.size(), 100) << "what is echoed is cut";
   EXPECT_EQ(Server.MappedWindowTitles(), before);
 }
+
+const QByteArray kLongDaemonWindow = "0x" + QByteArray(5000, 'g');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HackErrorTest,
@@ -141,7 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 "not a window id: 0x100400003"},
         BadCase{"bad daemon window", {"--root"}, "0xno", "XSCREENSAVER_WINDOW is not a window id"},
-        BadCase{"daemon window gone", {"-root"}, "12345", "no window 0x3039"}),
+        BadCase{"daemon window gone", {"-root"}, "12345", "no window 0x3039"},
+        BadCase{"long daemon window",
+                {"--root"},
+                kLongDaemonWindow.constData(),
+                "XSCREENSAVER_WINDOW is not a window id: 0xgggggggggggggggggggggggggggggg..."},
+        BadCase{"long window id",
+                {"--window-id", QString(5000, u'9')},
+                nullptr,
+                "not a window id: 99999999999999999999999999999999..."},
+        BadCase{"window id of two lines",
+                {"--window-id", "12\n34"},
+                nullptr,
+                "not a window id: 12?34\n"}),
     CaseName<HackErrorTest::ParamType>);
 
 // The real daemon: xscreensaver refuses to run hacks as root, so it runs as nobody when the tests
