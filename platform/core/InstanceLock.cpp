@@ -22,29 +22,38 @@ QString InstanceLock::TemporaryLockPath(const QString& program) {
 }
 
 InstanceLock::InstanceLock(const QString& program) {
-  // A runtime folder that is missing, not writable, or holds a lock file that is a link or
-  // another user's would let a second copy run; the temporary folder serves then.
-  const QString runtime = RuntimeLockPath(program);
-  if ((runtime.isEmpty() || !Open(runtime)) && !Open(TemporaryLockPath(program))) return;
-  if (::flock(FDescriptor, LOCK_EX | LOCK_NB) != 0) FPrevious = true;
+  // Every copy locks each of the two files it can use, and is a second copy at the first one
+  // another copy holds. Copies that see different runtime folders (one made or removed after the
+  // first copy started, as Qt makes a missing one) still meet at the temporary folder's lock. A
+  // runtime folder that is missing, not writable, or holds a lock file that is a link or another
+  // user's is passed over.
+  for (const QString& path : {RuntimeLockPath(program), TemporaryLockPath(program)}) {
+    if (path.isEmpty()) continue;
+    const int descriptor = Open(path);
+    if (descriptor < 0) continue;
+    FDescriptors.push_back(descriptor);
+    if (FPath.isEmpty()) FPath = path;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+      FPrevious = true;
+      return;
+    }
+  }
 }
 
-bool InstanceLock::Open(const QString& path) {
+int InstanceLock::Open(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   // No links followed and only a file of our own accepted: in a shared temporary folder another
   // user could otherwise plant the lock file, or a link to a file of ours.
   const int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return -1;
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || info.st_uid != ::getuid() || !S_ISREG(info.st_mode)) {
     ::close(descriptor);
-    return false;
+    return -1;
   }
-  FDescriptor = descriptor;
-  FPath = path;
-  return true;
+  return descriptor;
 }
 
 InstanceLock::~InstanceLock() {
-  if (FDescriptor >= 0) ::close(FDescriptor);
+  for (const int descriptor : FDescriptors) ::close(descriptor);
 }

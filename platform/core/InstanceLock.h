@@ -1,9 +1,10 @@
-// The previous-instance check: an advisory lock on a per-user file, held for the life of the
-// process. The kernel drops it when the process ends, however it ends, so a crash never blocks the
-// next start.
+// The previous-instance check: advisory locks on per-user files, in the runtime folder and in the
+// temporary folder, held for the life of the process. The kernel drops it when the process ends,
+// however it ends, so a crash never blocks the next start.
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class InstanceLock {
  public:
@@ -16,19 +17,21 @@ class InstanceLock {
   // True when another process of this user holds the lock: the old system's non-zero
   // previous-instance handle.
   bool PreviousInstance() const { return FPrevious; }
-  // The file whose lock was tried; empty when no file could be used.
+  // The first file whose lock was tried; empty when no file could be used.
   const QString& Path() const { return FPath; }
 
   // $XDG_RUNTIME_DIR/<program>.lock; empty when the variable is not set.
   static QString RuntimeLockPath(const QString& program);
-  // <temporary folder>/<program>-<user id>.lock: the lock when the runtime folder cannot hold it.
+  // <temporary folder>/<program>-<user id>.lock: the lock every copy takes beside the runtime
+  // folder's, so that copies agree whatever that folder does.
   static QString TemporaryLockPath(const QString& program);
 
  private:
-  // Opens the file for locking: a regular file of this user, reached without following a link.
-  bool Open(const QString& path);
+  // Opens the file for locking: a regular file of this user, reached without following a link;
+  // -1 when it cannot be used.
+  static int Open(const QString& path);
 
-  int FDescriptor = -1;
+  std::vector<int> FDescriptors;
   bool FPrevious = false;
   QString FPath;
 };

@@ -211,6 +211,35 @@ TEST_P(SpecialSettingsFileTest, EveryModeStartsAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Cases, SpecialSettingsFileTest, ::testing::ValuesIn(SpecialFiles()),
                          CaseName<SpecialFile>);
 
+// The runtime folder appears or vanishes between two starts, as when Qt makes a missing one: the
+// copies still see each other.
+struct RuntimeChange {
+  const char* name;
+  bool thereAtFirst;
+};
+
+class RuntimeChangeTest : public UnusableRuntimeTest {};
+
+TEST_F(RuntimeChangeTest, CopiesAgreeWhateverTheRuntimeFolderDoes) {
+  for (const RuntimeChange& change : {RuntimeChange{"appears", false}, {"vanishes", true}}) {
+    SCOPED_TRACE(change.name);
+    const QString runtime = Spoilt();
+    QDir(runtime).removeRecursively();
+    if (change.thereAtFirst) {
+      ASSERT_TRUE(QDir().mkpath(runtime));
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    const InstanceLock first(QStringLiteral("vantrel"));
+    ASSERT_FALSE(first.PreviousInstance());
+    if (change.thereAtFirst) {
+      ASSERT_TRUE(QDir(runtime).removeRecursively());
+    } else {
+      ASSERT_TRUE(QDir().mkpath(runtime));
+    }
+    EXPECT_TRUE(InstanceLock(QStringLiteral("vantrel")).PreviousInstance());
+  }
+}
+
 TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTouchesNothing) {
   auto first = Start({QStringLiteral("/S")});
   WaitUntilRunning(*first);
