@@ -11,8 +11,8 @@
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
 #include "platform/gui/Application.h"
-#include "platform/windowsystem/Display.h"
 #include "platform/gui/Form.h"
+#include "platform/windowsystem/Display.h"
 
 namespace {
 
@@ -23,8 +23,10 @@ bool NativeWaylandChosen() { return PlatformName().startsWith(u"wayland"); }
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  // From the first moment on, a launcher's SIGTERM ends the program cleanly.
+  // From the first moment on, a launcher's SIGTERM ends the program cleanly, and a save beyond
+  // the file-size limit fails as a save rather than ending it.
   CatchTerminationSignals();
+  IgnoreFileSizeSignal();
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   if (const std::optional<QString> text = InformationRequested(arguments)) {

@@ -13,6 +13,10 @@ void CatchTerminationSignals();
 // arrived, for as long as the owner lives.
 void OnTerminationSignal(QObject* owner, std::function<void(int signal)> handler);
 
+// A write beyond the file-size limit then fails with EFBIG, reported as any failed write is,
+// instead of SIGXFSZ ending the process and leaving its temporary file behind.
+void IgnoreFileSizeSignal();
+
 // Ends the process by the signal with its default action, so that the parent sees a process
 // stopped by that signal.
 [[noreturn]] void RaiseWithDefaultAction(int signal);

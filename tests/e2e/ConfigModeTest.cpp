@@ -2,7 +2,9 @@
 // box, driven by pointer and keys; and termination signals in each of its states.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -49,6 +51,31 @@ constexpr QPoint kTest(54, 382);
 constexpr QPoint kCancel(158, 382);
 constexpr QPoint kAbout(269, 382);
 constexpr QPoint kOk(372, 382);
+
+// OK under a file-size limit: the save fails as a save does (the error box, the file as it was, no
+// temporary left) instead of the limit's signal ending the program.
+TEST_F(ConfigModeTest, OkUnderAFileSizeLimitShowsTheErrorBox) {
+  ASSERT_TRUE(Server.Running());
+  WriteSettings("[Config]\nBanner=50\n");
+  Program = std::make_unique<ProgramProcess>(Server, ConfigDir(), RuntimeDir(), QStringList{},
+                                             QProcessEnvironment{}, [] {
+                                               ::signal(SIGXFSZ, SIG_DFL);
+                                               const rlimit none{0, 0};
+                                               ::setrlimit(RLIMIT_FSIZE, &none);
+                                             });
+  ASSERT_TRUE(Server.WaitFor([&] { return !Server.WindowRect(kDialog).isEmpty(); }))
+      << Program->ErrorOutput().toStdString();
+  Dialog = Server.WindowRect(kDialog);
+  Click(kOk);
+  ASSERT_TRUE(Server.WaitFor([&] { return WindowShown(QStringLiteral("Lumarind")); }))
+      << "the error box; exit " << Program->WaitForExit(0);
+  EXPECT_TRUE(Program->Running());
+  EXPECT_EQ(ReadSettings(), QByteArray("[Config]\nBanner=50\n"));
+  EXPECT_EQ(QDir(ConfigDir()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("halvex.INI")});
+  Program->Signal(SIGTERM);
+  EXPECT_EQ(Program->WaitForExit(), 0);
+}
 
 TEST_F(ConfigModeTest, DialogHasItsTitleAndSize) {
   Start();

@@ -545,8 +545,10 @@ bool Desktop::HoldsWhileItChanges(const QRect& area, const std::function<bool()>
 
 ProgramProcess::ProgramProcess(const Desktop& desktop, const QString& configDir,
                                const QString& runtimeDir, const QStringList& arguments,
-                               const QProcessEnvironment& extra)
+                               const QProcessEnvironment& extra,
+                               const std::function<void()>& childSetup)
     : FProcess(new QProcess) {
+  if (childSetup) FProcess->setChildProcessModifier(childSetup);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), desktop.DisplayName());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

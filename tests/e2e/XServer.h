@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -115,8 +116,10 @@ class XServer : public Desktop {
 // The program under test, started on an X server with private settings and runtime folders.
 class ProgramProcess {
  public:
+  // childSetup, when given, runs in the child before the program starts (to set a limit).
   ProgramProcess(const Desktop& desktop, const QString& configDir, const QString& runtimeDir,
-                 const QStringList& arguments, const QProcessEnvironment& extra = {});
+                 const QStringList& arguments, const QProcessEnvironment& extra = {},
+                 const std::function<void()>& childSetup = {});
   ~ProgramProcess();
 
   bool Running();

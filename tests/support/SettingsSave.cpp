@@ -7,9 +7,12 @@
 
 #include "forms/Cfg.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Signals.h"
 #include "platform/gui/Application.h"
 
 int main(int argc, char** argv) {
+  // As the program's start-up does.
+  IgnoreFileSizeSignal();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   TApplication app;

@@ -351,7 +351,7 @@ TEST_F(SaveFailureTest, ReadOnlyFileSystem) {
 TEST_F(SaveFailureTest, FileSizeLimit) {
   WriteSettings(Previous);
   ExpectRefused(Save([] {
-    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_DFL);
     const rlimit limit{64, 64};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }));
