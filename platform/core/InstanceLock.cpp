@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -17,7 +18,17 @@ QString InstanceLock::RuntimeLockPath(const QString& program) {
 }
 
 QString InstanceLock::TemporaryLockPath(const QString& program) {
-  return QDir::tempPath() + u'/' + program + u'-' + QString::number(::getuid()) +
+  // Named after the runtime folder too, so that copies started with another runtime folder (another
+  // session) do not meet here, as they do not meet there.
+  const QString runtime = RuntimeDirectory();
+  const QString session =
+      runtime.isEmpty()
+          ? QString()
+          : u'-' + QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(runtime),
+                                                                QCryptographicHash::Sha256)
+                                           .toHex()
+                                           .left(16));
+  return QDir::tempPath() + u'/' + program + u'-' + QString::number(::getuid()) + session +
          QStringLiteral(".lock");
 }
 

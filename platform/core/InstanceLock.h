@@ -22,8 +22,8 @@ class InstanceLock {
 
   // $XDG_RUNTIME_DIR/<program>.lock; empty when the variable is not set.
   static QString RuntimeLockPath(const QString& program);
-  // <temporary folder>/<program>-<user id>.lock: the lock every copy takes beside the runtime
-  // folder's, so that copies agree whatever that folder does.
+  // <temporary folder>/<program>-<user id>[-<digest of $XDG_RUNTIME_DIR>].lock: the lock every
+  // copy takes beside the runtime folder's, so that copies agree whatever that folder does.
   static QString TemporaryLockPath(const QString& program);
 
  private:

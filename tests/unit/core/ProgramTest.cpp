@@ -240,6 +240,16 @@ TEST_F(RuntimeChangeTest, CopiesAgreeWhateverTheRuntimeFolderDoes) {
   }
 }
 
+// Copies with runtime folders of their own, as in two sessions or two tests, run side by side.
+TEST_F(RuntimeChangeTest, CopiesWithAnotherRuntimeFolderDoNotMeet) {
+  const InstanceLock first(QStringLiteral("vantrel"));
+  ASSERT_FALSE(first.PreviousInstance());
+  const QString other = Spoilt();
+  ASSERT_TRUE(QDir().mkpath(other));
+  qputenv("XDG_RUNTIME_DIR", other.toLocal8Bit());
+  EXPECT_FALSE(InstanceLock(QStringLiteral("vantrel")).PreviousInstance());
+}
+
 TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTouchesNothing) {
   auto first = Start({QStringLiteral("/S")});
   WaitUntilRunning(*first);
