@@ -26,6 +26,7 @@ test_packages=(
   xserver-xorg-core xserver-xorg-video-dummy
   openbox metacity icewm fluxbox xfwm4 mutter kwin-x11 dbus-daemon
   sway swayidle xwayland wtype grim
+  gnome-shell gjs kwin-wayland plasma-workspace plasma-desktop qtwayland5 weston
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian
   clang
 )

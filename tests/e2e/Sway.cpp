@@ -1,8 +1,5 @@
 #include "Sway.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+
+#include "tests/e2e/SessionUser.h"
 
 namespace {
 
@@ -35,10 +34,6 @@ QJsonObject Focused(const QJsonObject& node) {
     }
   }
   return {};
-}
-
-bool GiveTo(const QString& path, uid_t uid, gid_t gid) {
-  return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
 }
 
 }  // namespace
@@ -76,19 +71,9 @@ Sway::Sway(QSize output, const QByteArray& config) : FSize(output) {
 
 bool Sway::StartSession(QSize output, const QByteArray& config) {
   // sway refuses to run as root; then it runs as nobody, and lets root into its XWayland.
-  uid_t uid = ::getuid();
-  gid_t gid = ::getgid();
-  const passwd* tester = ::getpwuid(uid);
-  if (uid == 0) {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr || nobody->pw_uid == 0) {
-      FUnavailable = QStringLiteral(
-          "sway refuses to run as root and this machine has no unprivileged user \"nobody\"");
-      return false;
-    }
-    uid = nobody->pw_uid;
-    gid = nobody->pw_gid;
-  }
+  const SessionUser user("sway");
+  FUnavailable = user.Unavailable();
+  if (!FUnavailable.isEmpty()) return false;
   if (!FFolder.isValid()) return false;
   const QString folder = FFolder.path();
   FRuntime = folder + QStringLiteral("/runtime");
@@ -100,7 +85,6 @@ bool Sway::StartSession(QSize output, const QByteArray& config) {
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
   // Once XWayland takes clients, the session opens it to the tests' user and says where it is.
-  const QString user = tester != nullptr ? QString::fromLocal8Bit(tester->pw_name) : QString();
   QFile file(folder + QStringLiteral("/config"));
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.write("xwayland force\n");
@@ -112,11 +96,11 @@ bool Sway::StartSession(QSize output, const QByteArray& config) {
   file.write(QStringLiteral("\nexec sh -c 'xhost +si:localuser:%1 >/dev/null && "
                             "printf \"%s\\n%s\\n%s\\n\" \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
                             "\"$SWAYSOCK\" >%2/session.new && mv %2/session.new %2/session'\n")
-                 .arg(user, folder)
+                 .arg(user.TesterName(), folder)
                  .toUtf8());
   file.close();
   for (const QString& path : {folder, FRuntime, file.fileName()}) {
-    if (!GiveTo(path, uid, gid)) return false;
+    if (!user.Give(path)) return false;
   }
 
   QProcessEnvironment environment;
@@ -130,15 +114,9 @@ bool Sway::StartSession(QSize output, const QByteArray& config) {
   FSway.setWorkingDirectory(folder);
   FSway.setStandardOutputFile(folder + QStringLiteral("/sway.log"));
   FSway.setStandardErrorFile(folder + QStringLiteral("/sway.log"), QIODevice::Append);
-  QStringList arguments{QStringLiteral("sway"), QStringLiteral("-c"), file.fileName()};
-  if (::getuid() == 0) {
-    FSway.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(uid),
-                                                       QStringLiteral("--regid=%1").arg(gid),
-                                                       QStringLiteral("--clear-groups")} +
-                                               arguments);
-  } else {
-    FSway.start(arguments.takeFirst(), arguments);
-  }
+  QStringList command =
+      user.Command({QStringLiteral("sway"), QStringLiteral("-c"), file.fileName()});
+  FSway.start(command.takeFirst(), command);
   if (!FSway.waitForStarted()) return false;
 
   QFile session(folder + QStringLiteral("/session"));

@@ -12,10 +12,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "tests/e2e/Desktop.h"
+#include "tests/e2e/WaylandSession.h"
 #include "tests/e2e/XServer.h"
 
-class Sway : public Desktop {
+class Sway : public WaylandSession {
  public:
   // One output of the given size; config is added to the session's configuration.
   explicit Sway(QSize output = QSize(1024, 768), const QByteArray& config = {});
@@ -23,11 +23,10 @@ class Sway : public Desktop {
   Sway(const Sway&) = delete;
   Sway& operator=(const Sway&) = delete;
 
-  // Why no session can run on this machine, a fact of the machine; empty when one can.
-  const QString& Unavailable() const { return FUnavailable; }
-  bool Running() const { return FX != nullptr && FX->Running() && FPointerReady && FKeyboardReady; }
-  // What went wrong, for a failure message: sway's log.
-  QByteArray Log() const;
+  bool Running() const override {
+    return FX != nullptr && FX->Running() && FPointerReady && FKeyboardReady;
+  }
+  QByteArray Log() const override;
 
   QString DisplayName() const override { return FX != nullptr ? FX->DisplayName() : QString(); }
   QSize Size() const override { return FSize; }
@@ -47,10 +46,9 @@ class Sway : public Desktop {
   QString FocusedTitle();
   // A command of sway's; true when it succeeded.
   bool Command(const QString& command);
-  // The XWayland server, seen as one of its X clients: windows and their titles.
-  XServer& X() { return *FX; }
-  // The variables a program of the session's user finds: the displays and sway's socket.
-  QProcessEnvironment SessionEnvironment() const;
+  XServer& X() override { return *FX; }
+  // The displays and sway's socket.
+  QProcessEnvironment SessionEnvironment() const override;
   QString WaylandDisplay() const { return FWayland; }
 
  private:
@@ -69,6 +67,5 @@ class Sway : public Desktop {
   QString FWayland;   // the absolute path of the compositor's socket
   QString FSwaySock;  // sway's command socket
   QString FRuntime;   // the session user's runtime folder
-  QString FUnavailable;
   unsigned long FThief = 0;
 };

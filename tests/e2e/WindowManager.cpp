@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionProcess.h"
 #include "XServer.h"
 
 const WindowManagerKind kWindowManagers[7] = {
@@ -38,31 +39,6 @@ bool Exited(pid_t pid) {
   int status = 0;
   const pid_t result = ::waitpid(pid, &status, WNOHANG);
   return result == pid || result < 0;
-}
-
-// The processes of a session: a window manager's, and what it and its bus started, even those
-// started while it stops, whose parent may be gone by then.
-std::vector<pid_t> SessionMembers(pid_t session) {
-  std::vector<pid_t> members;
-  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    bool number = false;
-    const pid_t pid = entry.toInt(&number);
-    if (!number || pid <= 0) continue;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    // pid (name) state ppid pgrp session ...; the name may hold blanks and brackets.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // One that has ended and waits for its parent counts no more.
-    if (fields.size() > 3 && fields[0] != "Z" && fields[3].toInt() == session) {
-      members.push_back(pid);
-    }
-  }
-  return members;
-}
-
-void Signal(pid_t pid, int signal) {
-  if (pid > 0) ::kill(pid, signal);
 }
 
 }  // namespace
@@ -139,18 +115,6 @@ QByteArray WindowManager::Log() const {
 }
 
 WindowManager::~WindowManager() {
-  if (FPid <= 0) return;
-  // Each by its own id: the window manager, its bus, and the helpers the bus started, also those
-  // it starts while the window manager says goodbye.
-  QElapsedTimer timer;
-  timer.start();
-  for (;;) {
-    Exited(FPid);
-    const std::vector<pid_t> members = SessionMembers(FPid);
-    if (members.empty()) break;
-    const int signal = timer.elapsed() < 3000 ? SIGTERM : SIGKILL;
-    for (pid_t pid : members) Signal(pid, signal);
-    if (timer.elapsed() > 6000) break;
-    QThread::msleep(20);
-  }
+  // Each by its own id: the window manager, its bus, and the helpers the bus started.
+  if (FPid > 0) EndSession(FPid);
 }

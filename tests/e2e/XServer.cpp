@@ -153,11 +153,23 @@ std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second, Secon
   return server;
 }
 
-std::unique_ptr<XServer> XServer::Attach(const QString& display, QSize size) {
+std::unique_ptr<XServer> XServer::Attach(const QString& display, QSize size,
+                                         const QString& xauthority) {
   std::unique_ptr<XServer> server(new XServer(Unstarted{}));
   server->FName = display;
   server->FSize = size;
+  // Xlib reads the authority file's name from the environment as it connects.
+  const QByteArray before = qgetenv("XAUTHORITY");
+  const bool had = qEnvironmentVariableIsSet("XAUTHORITY");
+  if (!xauthority.isEmpty()) qputenv("XAUTHORITY", QFile::encodeName(xauthority));
   server->FDisplay = OpenDisplay(display);
+  if (!xauthority.isEmpty()) {
+    if (had) {
+      qputenv("XAUTHORITY", before);
+    } else {
+      qunsetenv("XAUTHORITY");
+    }
+  }
   return server;
 }
 

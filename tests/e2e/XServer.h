@@ -41,8 +41,10 @@ class XServer : public Desktop {
   static std::unique_ptr<XServer> TwoMonitors(QSize primary, QSize second,
                                               SecondMonitor where = SecondMonitor::Right);
 
-  // The X server of a display that another process runs, such as a compositor's XWayland.
-  static std::unique_ptr<XServer> Attach(const QString& display, QSize size);
+  // The X server of a display that another process runs, such as a compositor's XWayland; with
+  // the authority file that holds its cookie, when it asks for one.
+  static std::unique_ptr<XServer> Attach(const QString& display, QSize size,
+                                         const QString& xauthority = {});
   ~XServer() override;
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -1,0 +1,253 @@
+#include "Gnome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+// After Qt's headers, with whose names the X11 macros clash.
+#include <X11/Xlib.h>
+
+namespace {
+
+// Linux input codes of the left, middle and right buttons.
+int ButtonCode(int button) {
+  switch (button) {
+    case 2:
+      return 0x112;
+    case 3:
+      return 0x111;
+    default:
+      return 0x110;
+  }
+}
+
+// A system bus that lets everything through: the shell asks it for logind's seats and for
+// services that are not there, and goes on without them.
+const char kSystemBusConfig[] =
+    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    "<busconfig><type>system</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>\n"
+    "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+    "<allow send_type=\"method_call\"/><allow send_type=\"signal\"/>"
+    "<allow receive_type=\"method_call\"/><allow receive_type=\"method_return\"/>"
+    "<allow receive_type=\"error\"/><allow receive_type=\"signal\"/></policy></busconfig>\n";
+
+}  // namespace
+
+Gnome::Gnome(QSize monitor) : FUser("gnome-shell"), FSize(monitor) {
+  FUnavailable = FUser.Unavailable();
+  if (!FUnavailable.isEmpty() || !FFolder.isValid()) return;
+  // mutter takes a session as logind's only where systemd keeps its seats.
+  if (!QFileInfo::exists(QStringLiteral("/run/systemd/seats"))) {
+    FUnavailable = QStringLiteral(
+        "gnome-shell runs headless only where /run/systemd/seats exists, and it does not here");
+    return;
+  }
+  // Now and then the shell freezes while it starts, when a process it forks deadlocks in the
+  // child (its start of ibus-daemon runs JavaScript between fork and exec): then a new session.
+  bool started = false;
+  for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
+    FSessionFolder = FFolder.path() + QStringLiteral("/session%1").arg(attempt);
+    started = StartSession(monitor);
+    if (!started) StopSession();
+  }
+  if (!started) return;
+  // The shell starts in its overview, once its start-up animation is over; Escape puts it away,
+  // and it stays away once it has for a second.
+  WaitFor([&] { return Helper("overview") == "ok 1"; });
+  int away = 0;
+  FHelperReady = WaitFor([&] {
+    const QByteArray answer = Helper("overview");
+    away = answer == "ok 0" ? away + 1 : 0;
+    if (answer == "ok 1") TapKey("Escape");
+    return away >= 40;
+  });
+  if (!FHelperReady) return;
+  // The pointer to a known place: a move far up and left stops at the corner.
+  Helper("move -100000 -100000");
+  FPointer = QPoint(0, 0);
+}
+
+bool Gnome::StartSession(QSize monitor) {
+  const QString folder = FSessionFolder;
+  QFile::setPermissions(FFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
+  FRuntime = folder + QStringLiteral("/runtime");
+  const QString home = folder + QStringLiteral("/home");
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+  // The session's user writes its buses' sockets and addresses here.
+  if (!QDir().mkpath(home) || !FUser.Give(folder) || !FUser.Give(home) ||
+      !FUser.MakeRuntimeFolder(FRuntime)) {
+    return false;
+  }
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+  environment.insert(QStringLiteral("HOME"), home);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime);
+  environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
+
+  const QString systemBus = folder + QStringLiteral("/system_bus");
+  QFile config(folder + QStringLiteral("/system-bus.conf"));
+  if (!config.open(QIODevice::WriteOnly) ||
+      config.write(QString::fromLatin1(kSystemBusConfig).arg(systemBus).toUtf8()) < 0) {
+    return false;
+  }
+  config.close();
+  if (!FSystemBus.Start(FUser.Command({QStringLiteral("dbus-daemon"),
+                                       QStringLiteral("--config-file=") + config.fileName(),
+                                       QStringLiteral("--nofork")}),
+                        environment, folder + QStringLiteral("/system-bus.log")) ||
+      !WaitFor([&] { return QFileInfo::exists(systemBus) || !FSystemBus.Running(); }) ||
+      !FSystemBus.Running()) {
+    return false;
+  }
+  environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=") + systemBus);
+
+  // The session bus's address is written down for the helper, which joins the session. The
+  // pointer is put in a corner to start from a known place, where the hot corner would open the
+  // overview: that is turned off.
+  const QString address = folder + QStringLiteral("/session-bus");
+  const QString socket = QStringLiteral("wayland-lumarind");
+  FWayland = FRuntime + QLatin1Char('/') + socket;
+  const QString shell =
+      QStringLiteral(
+          "printf %s \"$DBUS_SESSION_BUS_ADDRESS\" >'%1.new' && mv '%1.new' '%1' && "
+          "gsettings set org.gnome.desktop.interface enable-hot-corners false && "
+          "exec gnome-shell --wayland --headless --virtual-monitor %2x%3 --wayland-display=%4")
+          .arg(address)
+          .arg(monitor.width())
+          .arg(monitor.height())
+          .arg(socket);
+  if (!FShell.Start(FUser.Command({QStringLiteral("dbus-run-session"), QStringLiteral("--"),
+                                   QStringLiteral("sh"), QStringLiteral("-c"), shell}),
+                    environment, folder + QStringLiteral("/shell.log"))) {
+    return false;
+  }
+
+  // Once it says it has started it has its XWayland, "Using public X11 display :N, (using :M for
+  // managed services)", whose cookie is in the runtime folder; a frozen shell never says so.
+  QByteArray text;
+  WaitFor(
+      [&] {
+        QFile log(folder + QStringLiteral("/shell.log"));
+        if (log.open(QIODevice::ReadOnly)) text = log.readAll();
+        return text.contains("GNOME Shell started at") || !FShell.Running();
+      },
+      20000);
+  const int at = text.indexOf("Using public X11 display :");
+  if (!text.contains("GNOME Shell started at") || at < 0) return false;
+  const int start = text.indexOf(':', at);
+  const QString display = QString::fromLatin1(text.mid(start, text.indexOf(',', start) - start));
+  const QStringList cookies = QDir(FRuntime).entryList({QStringLiteral(".mutter-Xwaylandauth.*")},
+                                                       QDir::Files | QDir::Hidden);
+  if (display.isEmpty() || cookies.isEmpty()) return false;
+  FXauthority = FRuntime + QLatin1Char('/') + cookies.first();
+  WaitFor([&] {
+    FX = XServer::Attach(display, monitor, FXauthority);
+    return FX->Running() || !FShell.Running();
+  });
+  if (!FX->Running()) return false;
+
+  QFile bus(address);
+  if (!WaitFor([&] { return bus.exists(); }) || !bus.open(QIODevice::ReadOnly)) return false;
+  FSessionBus = QString::fromUtf8(bus.readAll());
+  const QString script = home + QStringLiteral("/RemoteInput.js");
+  if (!QFile::copy(QStringLiteral(GNOME_SCRIPTS "/RemoteInput.js"), script)) return false;
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FSessionBus);
+  environment.insert(QStringLiteral("WAYLAND_DISPLAY"), FWayland);
+  FHelper.setProcessEnvironment(environment);
+  FHelper.setStandardErrorFile(folder + QStringLiteral("/helper.log"));
+  QStringList command = FUser.Command({QStringLiteral("gjs"), script});
+  FHelper.start(command.takeFirst(), command);
+  // The remote-desktop service comes up with the shell.
+  return FHelper.waitForStarted() && FHelper.waitForReadyRead(20000) &&
+         FHelper.readLine().trimmed() == "ready";
+}
+
+Gnome::~Gnome() { StopSession(); }
+
+void Gnome::StopSession() {
+  if (FHelper.state() != QProcess::NotRunning) {
+    FHelper.closeWriteChannel();
+    if (!FHelper.waitForFinished(5000)) FHelper.kill();
+    FHelper.waitForFinished();
+  }
+  FX.reset();
+  FShell.Stop();
+  FSystemBus.Stop();
+}
+
+QByteArray Gnome::Log() const {
+  QFile log(FSessionFolder + QStringLiteral("/shell.log"));
+  return log.open(QIODevice::ReadOnly) ? log.readAll().right(4000) : QByteArray();
+}
+
+QProcessEnvironment Gnome::SessionEnvironment() const {
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("DISPLAY"), DisplayName());
+  environment.insert(QStringLiteral("WAYLAND_DISPLAY"), FWayland);
+  environment.insert(QStringLiteral("XAUTHORITY"), FXauthority);
+  return environment;
+}
+
+QByteArray Gnome::Helper(const QByteArray& command) {
+  if (FHelper.state() != QProcess::Running) return "error no helper";
+  FHelper.write(command + '\n');
+  FHelper.waitForBytesWritten();
+  while (!FHelper.canReadLine() && FHelper.waitForReadyRead(10000)) {
+  }
+  return FHelper.readLine().trimmed();
+}
+
+void Gnome::MovePointer(QPoint to) {
+  const QPoint by = to - FPointer;
+  Helper(QStringLiteral("move %1 %2").arg(by.x()).arg(by.y()).toLatin1());
+  FPointer = to;
+  // XWayland hears of it a moment later, and only over one of its windows; a click sent before it
+  // has would land where the pointer was.
+  WaitFor([&] { return FX->Pointer() == to; }, 500);
+}
+
+void Gnome::PressButton(int button) {
+  Helper("button " + QByteArray::number(ButtonCode(button)) + " 1");
+}
+
+void Gnome::ReleaseButton(int button) {
+  Helper("button " + QByteArray::number(ButtonCode(button)) + " 0");
+}
+
+void Gnome::PressKey(const char* keysym) {
+  Helper("key " + QByteArray::number(quint64(XStringToKeysym(keysym))) + " 1");
+}
+
+void Gnome::ReleaseKey(const char* keysym) {
+  Helper("key " + QByteArray::number(quint64(XStringToKeysym(keysym))) + " 0");
+}
+
+void Gnome::TapKey(const char* keysym) {
+  PressKey(keysym);
+  ReleaseKey(keysym);
+}
+
+bool Gnome::OverviewShown() { return Helper("overview") == "ok 1"; }
+
+QImage Gnome::Screenshot(const QRect& area) {
+  const QString path = FSessionFolder + QStringLiteral("/home/shot.png");
+  QFile::remove(path);
+  const QByteArray answer = Helper(QStringLiteral("shot %1 %2 %3 %4 %5")
+                                       .arg(area.x())
+                                       .arg(area.y())
+                                       .arg(area.width())
+                                       .arg(area.height())
+                                       .arg(path)
+                                       .toUtf8());
+  if (!answer.startsWith("ok")) return {};
+  return QImage(path).convertToFormat(QImage::Format_RGB32);
+}

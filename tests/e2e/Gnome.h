@@ -1,0 +1,65 @@
+// End-to-end test support: GNOME Shell on Wayland, headless on one virtual monitor, with its
+// XWayland, under a session bus and a private system bus of its own. Input reaches the seat
+// through a remote-desktop session of mutter's and pictures come from the shell's screenshot
+// service, both through a helper on the session bus.
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "tests/e2e/SessionProcess.h"
+#include "tests/e2e/SessionUser.h"
+#include "tests/e2e/WaylandSession.h"
+#include "tests/e2e/XServer.h"
+
+class Gnome : public WaylandSession {
+ public:
+  explicit Gnome(QSize monitor = QSize(1024, 768));
+  ~Gnome() override;
+  Gnome(const Gnome&) = delete;
+  Gnome& operator=(const Gnome&) = delete;
+
+  bool Running() const override { return FX != nullptr && FX->Running() && FHelperReady; }
+  QByteArray Log() const override;
+  XServer& X() override { return *FX; }
+  QProcessEnvironment SessionEnvironment() const override;
+
+  QString DisplayName() const override { return FX != nullptr ? FX->DisplayName() : QString(); }
+  QSize Size() const override { return FSize; }
+  void MovePointer(QPoint to) override;
+  void PressButton(int button) override;
+  void ReleaseButton(int button) override;
+  void TapKey(const char* keysym) override;
+  void PressKey(const char* keysym);
+  void ReleaseKey(const char* keysym);
+  // A window of another X client that takes the X focus.
+  void StealFocus() override { FX->StealFocus(); }
+  using Desktop::Screenshot;
+  QImage Screenshot(const QRect& area) override;
+
+  // Whether the shell shows its overview, which it opens on Super.
+  bool OverviewShown();
+
+ private:
+  bool StartSession(QSize monitor);
+  void StopSession();
+  // Sends a command to the helper; its answer, which begins with "ok" when it was done.
+  QByteArray Helper(const QByteArray& command);
+
+  QTemporaryDir FFolder;
+  QString FSessionFolder;  // the folders and logs of the session that runs
+  SessionUser FUser;
+  QSize FSize;
+  QString FRuntime;
+  QString FWayland;
+  QString FXauthority;
+  QString FSessionBus;
+  SessionProcess FSystemBus;
+  SessionProcess FShell;
+  QProcess FHelper;
+  bool FHelperReady = false;
+  QPoint FPointer;  // where the helper's relative moves have put the pointer
+  std::unique_ptr<XServer> FX;
+};

@@ -1,0 +1,57 @@
+#include "Kde.h"
+
+#include <QFile>
+
+Kde::Kde(QSize output) : NestedSession("kwin_wayland", output) {
+  if (!FUnavailable.isEmpty()) return;
+  // The installed kwin_wayland carries a file capability, and exec of such a file fails in a
+  // container that cannot grant it; a copy carries none.
+  const QString kwin = FFolder.path() + QStringLiteral("/kwin_wayland");
+  if (!QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), kwin)) {
+    FUnavailable = QStringLiteral("kwin_wayland is not installed");
+    return;
+  }
+  // kwin hands its XWayland sockets that the session has bound, as Plasma's wrapper does.
+  FXauthority = FFolder.path() + QStringLiteral("/xauthority");
+  FXSockets = std::make_unique<XDisplaySockets>(60, FXauthority);
+  if (!FXSockets->Taken() || !FUser.Give(FXauthority)) return;
+  const QString socket = QStringLiteral("wayland-lumarind");
+  FWayland = FRuntime + QLatin1Char('/') + socket;
+  QStringList command{
+      QStringLiteral("dbus-run-session"), QStringLiteral("--"), kwin,
+      QStringLiteral("--x11-display"),    OuterDisplayName(),   QStringLiteral("--xwayland")};
+  for (int fd : FXSockets->Descriptors()) {
+    command << QStringLiteral("--xwayland-fd") << QString::number(fd);
+  }
+  command << QStringLiteral("--xwayland-display") << FXSockets->DisplayName()
+          << QStringLiteral("--xwayland-xauthority") << FXauthority << QStringLiteral("--width")
+          << QString::number(output.width()) << QStringLiteral("--height")
+          << QString::number(output.height()) << QStringLiteral("--socket") << socket
+          << QStringLiteral("--no-lockscreen")
+          // Started by kwin once its Wayland and X servers take clients; Qt Quick drawn in
+          // software, as a machine without a GPU draws it anyway.
+          << QStringLiteral("env QT_QPA_PLATFORM=wayland QT_QUICK_BACKEND=software plasmashell");
+  if (!StartCompositor(command, {}, FXSockets->Descriptors()) ||
+      !AttachX(FXSockets->DisplayName(), FXauthority)) {
+    return;
+  }
+  // plasmashell comes up a few seconds later, and activates its desktop when it does: the session
+  // is ready once its wallpaper and panel show and stay as they are.
+  QImage last;
+  int steady = 0;
+  FPlasmaReady = WaitFor(
+      [&] {
+        const QImage shot = Screenshot();
+        const bool drawn =
+            !shot.isNull() && shot.pixel(shot.width() / 2, shot.height() / 2) != 0xFF000000;
+        steady = drawn && shot == last ? steady + 1 : 0;
+        last = shot;
+        return steady >= 20;
+      },
+      30000);
+}
+
+Kde::~Kde() {
+  // The session goes first: its XWayland listens on the sockets.
+  Stop();
+}

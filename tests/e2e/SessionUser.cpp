@@ -1,0 +1,40 @@
+#include "SessionUser.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+SessionUser::SessionUser(const char* compositor) : FUid(::getuid()), FGid(::getgid()) {
+  if (const passwd* tester = ::getpwuid(FUid)) FTester = QString::fromLocal8Bit(tester->pw_name);
+  if (FUid != 0) return;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr || nobody->pw_uid == 0) {
+    FUnavailable = QStringLiteral(
+                       "%1 does not run as root and this machine has no unprivileged user "
+                       "\"nobody\"")
+                       .arg(QLatin1String(compositor));
+    return;
+  }
+  FUid = nobody->pw_uid;
+  FGid = nobody->pw_gid;
+}
+
+QStringList SessionUser::Command(const QStringList& command) const {
+  if (::getuid() != 0) return command;
+  return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(FUid),
+                     QStringLiteral("--regid=%1").arg(FGid), QStringLiteral("--clear-groups")} +
+         command;
+}
+
+bool SessionUser::Give(const QString& path) const {
+  return ::chown(QFile::encodeName(path).constData(), FUid, FGid) == 0;
+}
+
+bool SessionUser::MakeRuntimeFolder(const QString& path) const {
+  return QDir().mkpath(path) &&
+         QFile::setPermissions(
+             path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
+         Give(path);
+}

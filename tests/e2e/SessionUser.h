@@ -1,0 +1,31 @@
+// The user a desktop session of the end-to-end tests runs as: the tests' own, or "nobody" when the
+// tests run as root, since compositors and their shells refuse root or drop what it may do.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QString>
+#include <QStringList>
+
+class SessionUser {
+ public:
+  // The user for a session of the named compositor.
+  explicit SessionUser(const char* compositor);
+
+  // Why no session can run as an unprivileged user here, a fact of the machine; empty when one can.
+  const QString& Unavailable() const { return FUnavailable; }
+  // The tests' own user name, which the session lets into its X server.
+  const QString& TesterName() const { return FTester; }
+  // The command, started so that it runs as the session's user.
+  QStringList Command(const QStringList& command) const;
+  // Gives a file or folder to the session's user; true when it did.
+  bool Give(const QString& path) const;
+  // A folder only the session's user reaches, as XDG_RUNTIME_DIR asks; true when it was made.
+  bool MakeRuntimeFolder(const QString& path) const;
+
+ private:
+  uid_t FUid;
+  gid_t FGid;
+  QString FTester;
+  QString FUnavailable;
+};

@@ -1,0 +1,158 @@
+// The saver on the Wayland desktops, through their XWayland: every case under each desktop of the
+// table, with input as the compositor delivers a user's and the pictures it shows.
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "tests/e2e/SaverEndings.h"
+#include "tests/e2e/WaylandSessions.h"
+#include "tests/support/Fixtures.h"
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QPoint kStart(200, 200);  // away from the clock, where only the screen colour shows
+const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
+
+// The saver's default picture on the 1024 x 768 output: the clock in the middle and the message in
+// the band at the bottom.
+bool SaverShown(const QImage& shot) {
+  return CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue) > 500 &&
+         CountPixels(shot, QRect(0, 726, 1024, 42), kMessageCyan) > 20;
+}
+
+class WaylandDesktopTest : public IsolatedTest {
+ protected:
+  void StartDesktop(const WaylandSessionKind& kind) {
+    Session = kind.start();
+    if (!Session->Unavailable().isEmpty()) GTEST_SKIP() << Session->Unavailable().toStdString();
+    ASSERT_TRUE(Session->Running()) << kind.name << " did not come up:\n"
+                                    << Session->Log().toStdString();
+    Session->MovePointer(kStart);
+  }
+
+  void TearDown() override {
+    Program.reset();
+    Session.reset();
+    IsolatedTest::TearDown();
+  }
+
+  // What a user's programs find on the desktop: its displays, and no platform chosen.
+  std::unique_ptr<ProgramProcess> Start(const QStringList& arguments) {
+    QProcessEnvironment environment = Session->SessionEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    return std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(), arguments,
+                                            environment);
+  }
+
+  void StartSaver() {
+    Program = Start({QStringLiteral("/S")});
+    ASSERT_TRUE(Session->WaitFor([&] { return SaverShown(Session->Screenshot()); }))
+        << Program->ErrorOutput().toStdString();
+  }
+
+  // Still running once the compositor has had time to deliver what was sent.
+  bool StillRunningAfterAWhile() {
+    QThread::msleep(400);
+    return Program->Running();
+  }
+
+  std::unique_ptr<WaylandSession> Session;
+  std::unique_ptr<ProgramProcess> Program;
+};
+
+class OnEachWaylandDesktop : public WaylandDesktopTest,
+                             public ::testing::WithParamInterface<WaylandSessionKind> {
+ protected:
+  void SetUp() override {
+    WaylandDesktopTest::SetUp();
+    StartDesktop(GetParam());
+  }
+};
+
+TEST_P(OnEachWaylandDesktop, StaysUpWithTheClockDrawnAndNothingOverIt) {
+  StartSaver();
+  ASSERT_FALSE(HasFailure());
+  QThread::msleep(3000);
+  ASSERT_TRUE(Program->Running()) << Program->ErrorOutput().toStdString();
+  const QImage shot = Session->Screenshot();
+  EXPECT_TRUE(SaverShown(shot));
+  // No panel, bar, title or shell over the saver: the screen above the clock is plain black.
+  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 330), kBlack), 1024 * 330);
+}
+
+TEST_P(OnEachWaylandDesktop, FifteenPixelsKeepItSixteenEndIt) {
+  StartSaver();
+  ASSERT_FALSE(HasFailure());
+  Session->MovePointer(kStart + QPoint(15, -15));
+  EXPECT_TRUE(StillRunningAfterAWhile());
+  Session->MovePointer(kStart + QPoint(0, 16));
+  EXPECT_EQ(Program->WaitForExit(), 0);
+}
+
+// Test is the dialog's first control, which has the keyboard when the dialog opens: Space presses
+// it. (Weston does not tell its X clients where it shows their windows, so a click could not find
+// the button there.)
+TEST_P(OnEachWaylandDesktop, TestStaysUpUntilInputThenTheDialogIsBack) {
+  Program = Start({});
+  // The dialog, once the compositor has put it in its place.
+  QRect dialog;
+  int steady = 0;
+  ASSERT_TRUE(Session->WaitFor([&] {
+    const QRect now = Session->X().WindowRect(kDialog);
+    steady = now == dialog && !now.isEmpty() ? steady + 1 : 0;
+    dialog = now;
+    return steady >= 8;
+  })) << Program->ErrorOutput().toStdString();
+  Session->TapKey("space");
+  const auto shown = [&] { return SaverShown(Session->Screenshot()); };
+  ASSERT_TRUE(Session->WaitFor(shown)) << Program->ErrorOutput().toStdString();
+  QThread::msleep(1000);
+  EXPECT_TRUE(shown()) << "still up without input";
+  Session->TapKey("space");
+  // The desktop with the dialog shows again, and the dialog takes the keyboard: Escape is its
+  // Cancel.
+  EXPECT_TRUE(Session->WaitFor([&] {
+    const QImage shot = Session->Screenshot();
+    return !SaverShown(shot) && CountPixels(shot, kBlack) < shot.width() * shot.height() / 2;
+  }));
+  ASSERT_TRUE(Program->Running());
+  if (!GetParam().givesTheKeyboardBack) return;
+  Session->TapKey("Escape");
+  EXPECT_EQ(Program->WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnEachWaylandDesktop, ::testing::ValuesIn(kWaylandSessions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class EndsOnEachWaylandDesktop
+    : public WaylandDesktopTest,
+      public ::testing::WithParamInterface<std::tuple<WaylandSessionKind, EndCase>> {
+ protected:
+  void SetUp() override {
+    WaylandDesktopTest::SetUp();
+    StartDesktop(std::get<0>(GetParam()));
+  }
+};
+
+TEST_P(EndsOnEachWaylandDesktop, WithExitCodeZero) {
+  StartSaver();
+  ASSERT_TRUE(StillRunningAfterAWhile());
+  std::get<1>(GetParam()).act(*Session, *Program);
+  EXPECT_EQ(Program->WaitForExit(), 0) << Program->ErrorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, EndsOnEachWaylandDesktop,
+                         ::testing::Combine(::testing::ValuesIn(kWaylandSessions),
+                                            ::testing::ValuesIn(kSaverEndings)),
+                         [](const auto& info) {
+                           std::string name = std::get<1>(info.param).name;
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return std::string(std::get<0>(info.param).name) + "_" + name;
+                         });
+
+}  // namespace

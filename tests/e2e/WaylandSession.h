@@ -1,0 +1,30 @@
+// A Wayland desktop session with its XWayland, as the end-to-end tests run it headless: the
+// program under test is an X client of the XWayland server, input and pictures go through the
+// compositor as a user's do.
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include "tests/e2e/Desktop.h"
+
+class XServer;
+
+class WaylandSession : public Desktop {
+ public:
+  // Why no session can run on this machine, a fact of the machine; empty when one can.
+  const QString& Unavailable() const { return FUnavailable; }
+  // Up, with its XWayland taking clients and its input devices ready.
+  virtual bool Running() const = 0;
+  // What went wrong, for a failure message: the end of the compositor's log.
+  virtual QByteArray Log() const = 0;
+  // The XWayland server, seen as one of its X clients: windows and their titles.
+  virtual XServer& X() = 0;
+  // The variables a program of the session's user finds: the displays, and what else the session
+  // sets for its programs.
+  virtual QProcessEnvironment SessionEnvironment() const = 0;
+
+ protected:
+  QString FUnavailable;
+};
