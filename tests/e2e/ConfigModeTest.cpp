@@ -77,6 +77,15 @@ TEST_F(ConfigModeTest, OkUnderAFileSizeLimitShowsTheErrorBox) {
   EXPECT_EQ(Program->WaitForExit(), 0);
 }
 
+// Centred in what panels leave of the screen, as the window manager announces it.
+TEST_F(ConfigModeTest, DialogIsCentredBesidePanels) {
+  const QRect workArea(0, 32, 1024, 768 - 32 - 48);
+  Server.SetWorkArea(workArea);
+  Start();
+  EXPECT_NEAR(Dialog.x(), workArea.x() + (workArea.width() - 426) / 2, 1);
+  EXPECT_NEAR(Dialog.y(), workArea.y() + (workArea.height() - 406) / 2, 1);
+}
+
 TEST_F(ConfigModeTest, DialogHasItsTitleAndSize) {
   Start();
   EXPECT_EQ(Dialog.size(), QSize(426, 406));

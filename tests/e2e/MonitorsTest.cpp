@@ -63,6 +63,17 @@ TEST_F(MonitorsTest, SecondMonitorCoveredAndDistanceMeasuredAcrossBoth) {
   EXPECT_EQ(Saver->WaitForExit(), 0);
 }
 
+// The focus on its way back to the saver may pass the cover of another monitor, as a window
+// manager mapping both gives it: the saver had the focus all along.
+TEST_F(MonitorsTest, FocusThroughACoverAndBackKeepsIt) {
+  Server->MovePointer(QPoint(500, 400));
+  StartSaver("ScreenColor=8388608\n");  // navy
+  ASSERT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(kSecond), 0xFF000080); }));
+  for (int i = 0; i < 5; ++i) Server->FlickerFocus(kSecond.center());
+  EXPECT_TRUE(
+      Server->HoldsWhileItChanges(QRect(312, 334, 400, 100), [&] { return Saver->Running(); }));
+}
+
 TEST_F(MonitorsTest, CoverFollowsTheRandomScreenColour) {
   Server->MovePointer(QPoint(500, 400));
   StartSaver("RandomCB=1\n");

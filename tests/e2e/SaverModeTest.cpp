@@ -66,6 +66,13 @@ TEST_F(SaverModeTest, FifteenPixelsKeepItOneMoreEndsIt) {
   EXPECT_FALSE(Server.PointerBlank()) << "the pointer shows again";
 }
 
+// A window manager may hand the focus to another window and straight back while it maps or raises
+// one: the saver had the focus all along.
+TEST_F(SaverModeTest, FocusAwayAndStraightBackKeepsIt) {
+  for (int i = 0; i < 5; ++i) Server.FlickerFocus();
+  EXPECT_TRUE(StaysUp());
+}
+
 class SaverEndTest : public SaverModeTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SaverEndTest, EndsWithExitCodeZero) {

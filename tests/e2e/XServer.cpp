@@ -278,15 +278,56 @@ void XServer::TapKey(const char* keysym) {
   ReleaseKey(keysym);
 }
 
-void XServer::StealFocus() {
+bool XServer::ThiefShown() {
   if (FThief == 0) {
     FThief = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 10, 10, 0, 0, 0);
     XMapRaised(FDisplay, FThief);
     XSync(FDisplay, False);
-    // Only a shown window can take the focus.
-    if (!WaitUntilViewable(FThief)) return;
   }
+  // Only a shown window can take the focus.
+  return WaitUntilViewable(FThief);
+}
+
+void XServer::StealFocus() {
+  if (!ThiefShown()) return;
   XSetInputFocus(FDisplay, FThief, RevertToParent, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+void XServer::FlickerFocus(std::optional<QPoint> to) {
+  Window away = 0;
+  if (to) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count))
+      return;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(FDisplay, children[i], &a) && a.map_state == IsViewable &&
+          QRect(a.x, a.y, a.width, a.height).contains(*to)) {
+        away = children[i];  // bottom to top: the last one found is the topmost
+      }
+    }
+    if (children != nullptr) XFree(children);
+  } else if (ThiefShown()) {
+    away = FThief;
+  }
+  if (away == 0) return;
+  Window had = 0;
+  int revert = 0;
+  XGetInputFocus(FDisplay, &had, &revert);
+  XSetInputFocus(FDisplay, away, RevertToParent, CurrentTime);
+  XSetInputFocus(FDisplay, had, revert, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+void XServer::SetWorkArea(const QRect& area) {
+  const long value[4] = {area.x(), area.y(), area.width(), area.height()};
+  XChangeProperty(FDisplay, DefaultRootWindow(FDisplay),
+                  XInternAtom(FDisplay, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(value), 4);
   XSync(FDisplay, False);
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,13 @@ class XServer : public Desktop {
   void ReleaseKey(const char* keysym);
   void TapKey(const char* keysym) override;
   void StealFocus() override;
+  // Gives the keyboard focus to another window and at once back to the window that had it, as a
+  // window manager may while it maps or raises a window: to a window of another client, or to the
+  // topmost window at the point.
+  void FlickerFocus(std::optional<QPoint> to = std::nullopt);
+  // Announces the area that windows may take, as a window manager does once panels reserve strips
+  // of the screen.
+  void SetWorkArea(const QRect& area);
   // A panel of another client: a window of type dock that reserves the strip it covers, in the
   // colour, mapped and shown.
   void CreateDock(const QRect& geometry, QRgb color);
@@ -100,6 +108,9 @@ class XServer : public Desktop {
   explicit XServer(Unstarted) {}
   // The mapped top-level windows, bottom to top, with their titles and places.
   std::vector<std::pair<QString, QRect>> MappedWindows();
+  // Whether the window of this client that takes the focus from others is shown; made at the first
+  // call.
+  bool ThiefShown();
   // Waits until a window of this client is shown; a window manager maps it when it pleases.
   bool WaitUntilViewable(unsigned long window);
   bool Xrandr(const QStringList& arguments);

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <optional>
+#include <set>
 
 #include "app/Modes.h"
 #include "forms/Cfg.h"
@@ -238,6 +239,35 @@ TEST_F(SaverTest, RandomColoursFromTheThreeDrawsInOrder) {
     EXPECT_EQ(S().DateL->Font()->Color(), text);
   }
 }
+
+// Each box draws only its own colours.
+struct RandomBoxCase {
+  const char* name;
+  const char* settings;
+  bool screenChanges;
+  bool clockChanges;
+};
+
+class RandomBoxTest : public SaverTest, public ::testing::WithParamInterface<RandomBoxCase> {};
+
+TEST_P(RandomBoxTest, ChangesOnlyItsOwnColour) {
+  Start(GetParam().settings);
+  S().Show();
+  std::set<TColor> screens;
+  std::set<TColor> clocks;
+  for (int second = 1; second <= 5; ++second) {
+    Clock.Advance(1000);
+    screens.insert(S().Color());
+    clocks.insert(S().DRLabel1->Font()->Color());
+  }
+  EXPECT_EQ(screens.size() > 1, GetParam().screenChanges) << screens.size() << " screen colours";
+  EXPECT_EQ(clocks.size() > 1, GetParam().clockChanges) << clocks.size() << " clock colours";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RandomBoxTest,
+                         ::testing::Values(RandomBoxCase{"screen", "RandomCB=1\n", true, false},
+                                           RandomBoxCase{"clock", "CloRC=1\n", false, true}),
+                         CaseName<RandomBoxTest::ParamType>);
 
 TEST_F(SaverTest, WithoutRandomColoursTheTickStillSetsTheBandColour) {
   Start("RandomCB=1\nScreenColor=255\n");

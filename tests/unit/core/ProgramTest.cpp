@@ -278,7 +278,7 @@ TEST_F(ProgramTest, KilledInstanceDoesNotBlockTheNext) {
 struct InformationCase {
   const char* name;
   QStringList arguments;
-  const char* pattern;  // what standard output must match, whole
+  const char* pattern;  // what standard output must match, whole; CONFIG is the settings folder
 };
 
 class InformationTest : public ProgramTest,
@@ -290,9 +290,11 @@ TEST_P(InformationTest, PrintedWithoutADisplayAndExitCodeZero) {
   EXPECT_EQ(program->exitCode(), 0);
   EXPECT_EQ(program->readAllStandardError(), QByteArray());
   const QString output = QString::fromLocal8Bit(program->readAllStandardOutput());
-  EXPECT_TRUE(QRegularExpression(
-                  QRegularExpression::anchoredPattern(QString::fromLatin1(GetParam().pattern)),
-                  QRegularExpression::DotMatchesEverythingOption)
+  const QString pattern =
+      QString::fromLatin1(GetParam().pattern)
+          .replace(QStringLiteral("CONFIG"), QRegularExpression::escape(ConfigDir()));
+  EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                 QRegularExpression::DotMatchesEverythingOption)
                   .match(output)
                   .hasMatch())
       << output.toStdString();
@@ -305,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         InformationCase{"version", {"--version"}, "vantrel \\(Lumarind\\) \\d+\\.\\d+\\.\\d+\n"},
         InformationCase{"help",
                         {"--help", "/S"},
-                        "Usage: vantrel .*/S.*--root.*--window-id ID.*halvex\\.INI.*"
+                        "Usage: vantrel .*/S.*--root.*--window-id ID.*here CONFIG/halvex\\.INI\n.*"
                         "Exit status:.*0 .*1 .*no display.*2 .*window id.*\n"}),
     CaseName<InformationTest::ParamType>);
 

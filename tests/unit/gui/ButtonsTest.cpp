@@ -527,6 +527,19 @@ TEST_F(ButtonsFormTest, TheFirstControlInTheTabOrderHasTheFocusOnceTheFormIsActi
   EXPECT_EQ(Focused(), QStringLiteral("Test"));
 }
 
+// Back from a box, a chooser or a preview, the form's focus is where the user left it.
+TEST_F(ButtonsFormTest, TheFocusStaysWhereItWasWhenTheFormIsActiveAgain) {
+  FocusOn("About");
+  QWidget box;
+  box.show();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  box.hide();
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  EXPECT_EQ(Focused(), QStringLiteral("About"));
+}
+
 TEST_F(ButtonsFormTest, KindsAndCaptionsComeFromTheDescriptionInWrittenOrder) {
   EXPECT_EQ(Form->About->Caption(), QStringLiteral("About")) << "written after the kind";
   EXPECT_EQ(Form->About->Glyph(), QStringLiteral(":/glyphs/help.bmp"));
