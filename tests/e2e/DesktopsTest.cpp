@@ -231,6 +231,20 @@ TEST_P(OnTwoMonitors, ClockOnThePrimaryOtherCoveredAndFivePixelsKeepIt) {
   EXPECT_EQ(saver->WaitForExit(), 0);
 }
 
+TEST_P(OnTwoMonitors, APanelOnTheOtherMonitorIsCovered) {
+  constexpr QRgb kPanel = 0xFFFF00FF;
+  const QRect panel(Layout().other.topLeft(), QSize(Layout().other.width(), 32));
+  Server->CreateDock(panel, kPanel);
+  ASSERT_TRUE(Server->WaitFor([&] { return CountPixels(Server->Screenshot(panel), kPanel) > 0; }));
+  Server->MovePointer(Middle());
+  const auto saver = Start({QStringLiteral("/S")});
+  EXPECT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(Layout().other), kNavy); }))
+      << saver->ErrorOutput().toStdString();
+  EXPECT_TRUE(Server->HoldsWhileItChanges(ClockArea(Layout().primary), [&] {
+    return saver->Running() && CountPixels(Server->Screenshot(panel), kPanel) == 0;
+  })) << "and it stays covered";
+}
+
 TEST_P(OnTwoMonitors, AfterTestNoMonitorStaysCovered) {
   const auto program = Start({});
   ASSERT_TRUE(Server->WaitFor([&] { return !Server->WindowRect(kDialog).isEmpty(); }));

@@ -1,6 +1,7 @@
 // The saver on a desktop of two monitors: the primary one shows it, the other is covered in the
 // screen colour, and the pointer's distance is measured across both.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QStandardPaths>
@@ -72,6 +73,24 @@ TEST_F(MonitorsTest, FocusThroughACoverAndBackKeepsIt) {
   for (int i = 0; i < 5; ++i) Server->FlickerFocus(kSecond.center());
   EXPECT_TRUE(
       Server->HoldsWhileItChanges(QRect(312, 334, 400, 100), [&] { return Saver->Running(); }));
+}
+
+// A hack draws into its window alone: the daemon covers the monitors.
+TEST_F(MonitorsTest, HackInAWindowLeavesTheOtherMonitorAlone) {
+  WriteSettings("[Config]\nScreenColor=8388608\n");  // navy
+  const QRect area(100, 50, 640, 480);
+  const unsigned long window = Server->CreateWindow(area);
+  ProgramProcess hack(*Server, ConfigDir(), RuntimeDir(),
+                      {QStringLiteral("--window-id"), QString::number(window)});
+  const QRect clock(area.x(), area.y() + area.height() / 3, area.width(), area.height() / 3);
+  ASSERT_TRUE(Server->WaitFor([&] {
+    return CountPixels(Server->Screenshot(clock), kClockBlue) > 300;
+  })) << hack.ErrorOutput().toStdString();
+  EXPECT_TRUE(Server->HoldsWhileItChanges(clock, [&] {
+    return hack.Running() && CountPixels(Server->Screenshot(kSecond), 0xFF000080) == 0;
+  })) << "the other monitor is not covered";
+  hack.Signal(SIGTERM);
+  EXPECT_EQ(hack.WaitForEndingSignal(), SIGTERM);
 }
 
 TEST_F(MonitorsTest, CoverFollowsTheRandomScreenColour) {
