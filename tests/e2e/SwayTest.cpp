@@ -32,11 +32,13 @@ class SwayTest : public IsolatedTest {
  protected:
   void SetUp() override {
     IsolatedTest::SetUp();
-    Session = std::make_unique<Sway>(kOutput.size(), kBar);
+    Session = std::make_unique<Sway>(kOutput.size(), Config());
     if (!Session->Unavailable().isEmpty()) GTEST_SKIP() << Session->Unavailable().toStdString();
     ASSERT_TRUE(Session->Running()) << Session->Log().toStdString();
     Session->MovePointer(kStart);
   }
+
+  virtual QByteArray Config() const { return kBar; }
 
   // What a sway user's programs find: both displays, and no platform chosen.
   QProcessEnvironment UserEnvironment() const {
@@ -182,6 +184,46 @@ TEST_F(SwayTest, TestStaysUntilInputThenTheDialogIsBack) {
   EXPECT_TRUE(PointerShownAt(dialog.topLeft() + QPoint(54, 382)));
   Session->TapKey("Escape");  // Cancel
   EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// On a Wayland session the program picks X11 itself: it never asks Qt for the Wayland platform.
+TEST_F(SwayTest, ChoosesX11ItselfOnAWaylandSession) {
+  QProcessEnvironment environment = UserEnvironment();
+  environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+  Saver = std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(),
+                                           QStringList{QStringLiteral("/S")}, environment);
+  ASSERT_TRUE(Session->WaitFor([&] {
+    return ClockShown(Session->OutputScreenshot(QStringLiteral("HEADLESS-1")));
+  })) << Saver->ErrorOutput().toStdString();
+  Session->TapKey("a");
+  EXPECT_EQ(Saver->WaitForExit(), 0);
+  const QByteArray errors = Saver->ErrorOutput();
+  EXPECT_FALSE(errors.contains("wayland")) << errors.toStdString();
+}
+
+// The pointer passing from one output to the other: its moves are measured on the screen, over the
+// other output's cover too. (By default sway gives the keyboard focus to the output the pointer
+// enters, which ends the saver as any change of activation does.)
+class SwayFocusStaysTest : public SwayTest {
+ protected:
+  QByteArray Config() const override { return kBar + "focus_follows_mouse no\n"; }
+};
+
+TEST_F(SwayFocusStaysTest, TwoOutputsMovesMeasuredAcrossTheBorder) {
+  constexpr QRect kSecond(1024, 0, 800, 600);
+  ASSERT_FALSE(Session->AddOutput(kSecond.size(), kSecond.topLeft()).isEmpty())
+      << Session->Log().toStdString();
+  const QPoint start(1010, 300);
+  Session->MovePointer(start);
+  StartSaver();
+  ASSERT_FALSE(HasFailure());
+  // XWayland's first pointer event gives the start: where the pointer stood, or this move.
+  Session->MovePointer(start + QPoint(0, 1));
+  EXPECT_TRUE(StaysUp());
+  Session->MovePointer(start + QPoint(15, 1));  // onto the second output
+  EXPECT_TRUE(StaysUp()) << Saver->ErrorOutput().toStdString();
+  Session->MovePointer(start + QPoint(16, 1));
+  EXPECT_EQ(Saver->WaitForExit(), 0);
 }
 
 TEST_F(SwayTest, TwoOutputsEachCoveredTheClockOnThePrimary) {
