@@ -28,12 +28,14 @@ void TDRLabel::SetBorder(TDRBorder value) {
   if (FBorder == value) return;
   FBorder = value;
   Invalidate();
+  InkChanged();
 }
 
 void TDRLabel::SetCtl3D(bool value) {
   if (FCtl3D == value) return;
   FCtl3D = value;
   Invalidate();
+  InkChanged();
 }
 
 void TDRLabel::SetBlinkInterval(qint16 value) {
@@ -103,6 +105,7 @@ void TDRLabel::SetDeep(quint8 value) {
   if (FDeep == value || (value != 1 && value != 2)) return;
   FDeep = value;
   Invalidate();
+  InkChanged();
 }
 
 void TDRLabel::BlinkTick(QObject*) {
@@ -137,6 +140,12 @@ void TDRLabel::Paint() {
   if (Font()->Color() == Color()) return;
   if (FCtl3D) DrawCaption(client.translated(FDeep, FDeep), FShadowColor);
   DrawCaption(client, Enabled() ? Font()->Color() : clGrayText);
+}
+
+QRect TDRLabel::InkBounds() const {
+  if (FBorder != boNone) return ClientRect();
+  const QRect face = TLabel::InkBounds();
+  return FCtl3D ? face | face.translated(FDeep, FDeep) : face;
 }
 
 void TDRLabel::DrawBorder() {

@@ -59,6 +59,8 @@ class TDRLabel : public TLabel {
 
  protected:
   void Paint() override;
+  // The caption's and its shadow's; the whole label with a border.
+  QRect InkBounds() const override;
   bool event(QEvent* event) override;
 
  private:

@@ -144,8 +144,10 @@ TCanvas& TGraphicControl::Canvas() {
   return *FCanvas;
 }
 
-void TGraphicControl::UseOwnWindow() {
-  if (FOwnSurface || !PaintsAllOfItsBounds() || internalWinId() == 0) return;
+void TGraphicControl::UseOwnWindow(const QWidget* groundWidget, const QColor& ground) {
+  FGroundWidget = groundWidget;
+  FGround = ground;
+  if (FOwnSurface || internalWinId() == 0) return;
   FOwnSurface = WindowSurface::For(this);
   if (!FOwnSurface || parentWidget() == nullptr) return;
   for (QWidget* sibling : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -154,13 +156,48 @@ void TGraphicControl::UseOwnWindow() {
   UpdateOwnWindowUse();
 }
 
-bool TGraphicControl::CoveredBySibling() const {
+void TGraphicControl::SetGround(const QColor& ground) {
+  if (FGround == ground) return;
+  FGround = ground;
+  // What shows the ground through is painted again over the new one, in its own window or in the
+  // backing store.
+  if (!PaintsAllOfItsBounds()) update();
+}
+
+void TGraphicControl::InkChanged() {
+  if (!FOwnSurface || parentWidget() == nullptr) return;
+  UpdateOwnWindowUse();
+  // The siblings' view of what is in their way changed too.
+  for (QWidget* sibling : parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    auto* control = qobject_cast<TGraphicControl*>(sibling);
+    if (control != nullptr && control != this && control->FOwnSurface) {
+      control->UpdateOwnWindowUse();
+    }
+  }
+}
+
+QRect TGraphicControl::InkOf(const QWidget* widget) {
+  const auto* control = qobject_cast<const TGraphicControl*>(widget);
+  if (control == nullptr) return widget->geometry();
+  return control->InkBounds().translated(control->pos()) & control->geometry();
+}
+
+bool TGraphicControl::SiblingInTheWay() const {
+  const bool showsThrough = !PaintsAllOfItsBounds();
+  const QRect ink = InkOf(this);
   // Siblings come in their stacking order, the topmost last.
   const QObjectList& siblings = parentWidget()->children();
-  for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+  const qsizetype self = siblings.indexOf(this);
+  for (qsizetype i = 0; i < siblings.size(); ++i) {
     const auto* sibling = qobject_cast<const QWidget*>(siblings[i]);
-    if (sibling != nullptr && !sibling->isWindow() && !sibling->isHidden() &&
-        sibling->geometry().intersects(geometry())) {
+    if (sibling == nullptr || i == self || sibling == FGroundWidget || sibling->isWindow() ||
+        sibling->isHidden()) {
+      continue;
+    }
+    // One above that covers what the control draws, or one beneath that draws where the control
+    // lets the ground show through.
+    if (i > self ? sibling->geometry().intersects(ink)
+                 : showsThrough && InkOf(sibling).intersects(geometry())) {
       return true;
     }
   }
@@ -168,9 +205,12 @@ bool TGraphicControl::CoveredBySibling() const {
 }
 
 void TGraphicControl::UpdateOwnWindowUse() {
-  const bool use = FOwnSurface && parentWidget() != nullptr && !CoveredBySibling();
+  const bool use = FOwnSurface && parentWidget() != nullptr && !SiblingInTheWay();
   if (testAttribute(Qt::WA_PaintOnScreen) == use) return;
+  if (use) FOpaqueOfItsOwn = testAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_PaintOnScreen, use);
+  // In its own window the control paints the ground itself: nothing beneath needs painting.
+  setAttribute(Qt::WA_OpaquePaintEvent, use || FOpaqueOfItsOwn);
   update();
 }
 
@@ -189,6 +229,11 @@ void TGraphicControl::paintEvent(QPaintEvent* event) {
     canvas.Painter().setClipRegion(event->region());
     FOwnSurface->BeginPaint(event->region());
     canvas.SetReplay(FOwnSurface.get());
+    if (!PaintsAllOfItsBounds()) {
+      canvas.Brush().Color = QColorToColor(FGround);
+      canvas.Brush().Style = TBrushStyle::bsSolid;
+      canvas.FillRect(ClientRect());
+    }
     PaintOn(canvas);
   }
   FOwnSurface->EndPaint();

@@ -3,6 +3,7 @@
 // marked opaque.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 #include <exception>
 #include <memory>
@@ -68,11 +69,15 @@ class TGraphicControl : public QWidget, public TComponentState {
   // The same for the part of the control in the area; the rest stays as it was painted last.
   void Repaint(const QRect& area);
 
-  // Once the control stands in a window of its own: a control that paints all of its bounds draws
-  // straight into that window from then on, in a buffer of its own that goes to the X server,
-  // while no other control of its parent stands over it. One that does, letting the control show
-  // through, is composed with it in Qt's backing store as before.
-  void UseOwnWindow();
+  // Once the control stands in a window of its own over a ground of one colour that the X server
+  // paints (in groundWidget, a sibling beneath all others): the control draws straight into that
+  // window from then on, in a buffer of its own that goes to the X server, over the ground where it
+  // does not paint all of its bounds, while no other control of its parent is in the way: one that
+  // stands over what the control draws, or, for a control that lets what lies beneath show through,
+  // one beneath it. Then the control is composed with the others in Qt's backing store as before.
+  void UseOwnWindow(const QWidget* groundWidget, const QColor& ground);
+  // The ground's colour changed.
+  void SetGround(const QColor& ground);
 
  protected:
   // Draws the whole control on Canvas().
@@ -81,6 +86,10 @@ class TGraphicControl : public QWidget, public TComponentState {
   virtual bool PaintsAllOfItsBounds() const { return false; }
   // The control's own surface, valid while Paint runs.
   TCanvas& Canvas();
+  // Where a paint may put anything but the ground, in the control's coordinates.
+  virtual QRect InkBounds() const { return ClientRect(); }
+  // What InkBounds gives may have changed.
+  void InkChanged();
 
   void paintEvent(QPaintEvent* event) override;
   // None while the control paints into its own window's buffer: Qt then leaves it out of the
@@ -93,7 +102,9 @@ class TGraphicControl : public QWidget, public TComponentState {
   void AlignToParent();
   void ApplyVisible();
   void PaintOn(TCanvas& canvas);
-  bool CoveredBySibling() const;
+  // Where a widget may draw anything but the ground, in its parent's coordinates.
+  static QRect InkOf(const QWidget* widget);
+  bool SiblingInTheWay() const;
   void UpdateOwnWindowUse();
 
   bool FVisible = true;
@@ -104,4 +115,7 @@ class TGraphicControl : public QWidget, public TComponentState {
   bool FRepainting = false;
   std::exception_ptr FPaintError;
   std::unique_ptr<WindowSurface> FOwnSurface;
+  const QWidget* FGroundWidget = nullptr;
+  QColor FGround;
+  bool FOpaqueOfItsOwn = false;  // marked opaque by the control itself, not for its own window
 };

@@ -1,5 +1,7 @@
 #include "Label.h"
 
+#include <QRegularExpression>
+
 #include <QEvent>
 #include <QVariant>
 
@@ -34,6 +36,7 @@ void TLabel::SetAlignment(TAlignment value) {
   if (FAlignment == value) return;
   FAlignment = value;
   Invalidate();
+  InkChanged();
 }
 
 void TLabel::SetAutoSize(bool value) {
@@ -45,9 +48,16 @@ void TLabel::SetAutoSize(bool value) {
 void TLabel::SetCaption(const QString& value) {
   const QString caption = CutText(value);
   if (FCaption == caption) return;
+  const QString previous = FCaption;
+  const QRect bounds = geometry();
   FCaption = caption;
   AdjustBounds();
-  Invalidate();
+  if (geometry() == bounds) {
+    InvalidateChange(previous);
+  } else {
+    Invalidate();
+  }
+  InkChanged();
 }
 
 void TLabel::SetColor(TColor value) {
@@ -89,12 +99,14 @@ void TLabel::SetWordWrap(bool value) {
   FWordWrap = value;
   AdjustBounds();
   Invalidate();
+  InkChanged();
 }
 
 void TLabel::FontChanged() {
   FParentFont = false;
   AdjustBounds();
   Invalidate();
+  InkChanged();
 }
 
 void TLabel::AdjustBounds() {
@@ -149,6 +161,45 @@ void TLabel::Paint() {
     Canvas().FillRect(ClientRect());
   }
   DrawCaption(ClientRect(), Enabled() ? FFont->Color() : clGrayText);
+}
+
+bool TLabel::OneLine(const QString& caption) const {
+  return !FWordWrap && !caption.contains(QRegularExpression(QStringLiteral("[\\r\\n\\t&]")));
+}
+
+void TLabel::InvalidateChange(const QString& previous) {
+  // A line that keeps its width and its start keeps the glyphs before the first that changed
+  // where they stood: from there on is what changes, and as far left of it as a glyph may reach.
+  const QFontMetrics metrics(FFont->ToQFont());
+  if (!OneLine(previous) || !OneLine(FCaption) ||
+      metrics.horizontalAdvance(previous) != metrics.horizontalAdvance(FCaption)) {
+    Invalidate();
+    return;
+  }
+  qsizetype same = 0;
+  while (same < previous.size() && same < FCaption.size() && previous[same] == FCaption[same]) {
+    ++same;
+  }
+  const int width = metrics.horizontalAdvance(FCaption);
+  const int left = FAlignment == taRightJustify ? Width() - width
+                   : FAlignment == taCenter     ? (Width() - width) / 2
+                                                : 0;
+  const int from =
+      left + metrics.horizontalAdvance(FCaption.left(same)) + qMin(0, metrics.minLeftBearing()) - 2;
+  update(QRect(from, 0, Width() - from, Height()));
+}
+
+QRect TLabel::InkBounds() const {
+  if (!OneLine(FCaption)) return ClientRect();
+  const QFontMetrics metrics(FFont->ToQFont());
+  const int width = metrics.horizontalAdvance(FCaption);
+  const int left = FAlignment == taRightJustify ? Width() - width
+                   : FAlignment == taCenter     ? (Width() - width) / 2
+                                                : 0;
+  // Two pixels more on each side for the antialiasing.
+  return metrics.tightBoundingRect(FCaption)
+      .translated(left, metrics.ascent())
+      .adjusted(-2, -2, 2, 2);
 }
 
 void TLabel::DrawCaption(const QRect& rect, TColor color) {

@@ -56,6 +56,8 @@ class TLabel : public TGraphicControl {
 
  protected:
   void Paint() override;
+  // A caption of one line: where its glyphs stand; any other: the whole label.
+  QRect InkBounds() const override;
   // The caption laid out in rect as the label shows it (aligned, tabs expanded, broken at word
   // boundaries to fit the width, from the top), in the label's font and the given colour.
   void DrawCaption(const QRect& rect, TColor color);
@@ -64,6 +66,10 @@ class TLabel : public TGraphicControl {
   void customEvent(QEvent* event) override;
 
  private:
+  // Whether the caption shows as one line, its characters as they are.
+  bool OneLine(const QString& caption) const;
+  // Asks for a repaint of what a caption of the same size changes from the previous one.
+  void InvalidateChange(const QString& previous);
   void FontChanged();
   void AdjustBounds();
   void AdoptParentColor();

@@ -19,7 +19,6 @@ void MoveIntoInputTransparentWindow(QWidget* widget) {
   widget->setAttribute(Qt::WA_NativeWindow);
   widget->winId();
   widget->windowHandle()->setFlag(Qt::WindowTransparentForInput);
-  if (auto* control = qobject_cast<TGraphicControl*>(widget)) control->UseOwnWindow();
 }
 
 }  // namespace
@@ -43,7 +42,11 @@ void ServerBackground::Attach(QWidget* form, const QColor& color) {
   backdrop->lower();
   backdrop->show();
   for (QWidget* control : controls) {
-    if (!control->isWindow()) MoveIntoInputTransparentWindow(control);
+    if (control->isWindow()) continue;
+    MoveIntoInputTransparentWindow(control);
+    if (auto* graphic = qobject_cast<TGraphicControl*>(control)) {
+      graphic->UseOwnWindow(backdrop, FColor);
+    }
   }
   FBackdrop = backdrop;
   form->installEventFilter(this);
@@ -53,7 +56,11 @@ void ServerBackground::Attach(QWidget* form, const QColor& color) {
 void ServerBackground::SetColor(const QColor& color) {
   if (FColor == color) return;
   FColor = color;
-  if (Attached()) SetWindowBackground(FBackdrop->winId(), FColor);
+  if (!Attached()) return;
+  SetWindowBackground(FBackdrop->winId(), FColor);
+  for (QWidget* control : FForm->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (auto* graphic = qobject_cast<TGraphicControl*>(control)) graphic->SetGround(FColor);
+  }
 }
 
 bool ServerBackground::eventFilter(QObject* watched, QEvent* event) {
