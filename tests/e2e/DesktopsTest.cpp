@@ -245,6 +245,22 @@ TEST_P(OnTwoMonitors, APanelOnTheOtherMonitorIsCovered) {
   })) << "and it stays covered";
 }
 
+// The primary monitor grows under the saver: the window manager makes the saver as large, and the
+// screen colour fills all of it. (With the other monitor on the left, mutter moves the focus as it
+// rearranges them, which ends the saver.)
+class OnResizedMonitors : public OnTwoMonitors {};
+
+TEST_P(OnResizedMonitors, TheScreenColourFollowsTheMonitorsNewSize) {
+  const auto saver = StartSaver(Middle(), Layout().primary);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Server->ResizePrimaryMonitor(QSize(1152, 864)));
+  // What the monitor gained, right of and below the old size, above where the band may stand.
+  const QRect gained(Layout().primary.x() + 1024, 0, 128, 700);
+  EXPECT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(gained), kNavy); }))
+      << saver->ErrorOutput().toStdString();
+  EXPECT_TRUE(saver->Running());
+}
+
 TEST_P(OnTwoMonitors, AfterTestNoMonitorStaysCovered) {
   const auto program = Start({});
   ASSERT_TRUE(Server->WaitFor([&] { return !Server->WindowRect(kDialog).isEmpty(); }));
@@ -271,5 +287,11 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, OnTwoMonitors,
                            return DesktopName(std::get<0>(info.param)) + "_" +
                                   std::get<1>(info.param).name;
                          });
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OnResizedMonitors,
+                         ::testing::Combine(::testing::Values(kWindowManagers[0],
+                                                              kWindowManagers[5]),
+                                            ::testing::Values(kLayouts[0])),
+                         [](const auto& info) { return DesktopName(std::get<0>(info.param)); });
 
 }  // namespace

@@ -190,6 +190,19 @@ bool XServer::ArrangeMonitors() {
   return true;
 }
 
+bool XServer::ResizePrimaryMonitor(QSize size) {
+  const QString w = QString::number(size.width());
+  const QString h = QString::number(size.height());
+  const QString mode = QStringLiteral("lumarind%1x%2").arg(w, h);
+  if (FMonitorLayout.size() != 2 ||
+      !Xrandr({QStringLiteral("--newmode"), mode, QStringLiteral("60"), w, w, w, w, h, h, h, h}) ||
+      !Xrandr({QStringLiteral("--addmode"), QStringLiteral("DUMMY0"), mode})) {
+    return false;
+  }
+  FMonitorLayout[0][3] = mode;
+  return ArrangeMonitors();
+}
+
 XServer::~XServer() {
   if (FDisplay != nullptr) XCloseDisplay(FDisplay);
   if (FPid > 0) {

@@ -54,6 +54,9 @@ class XServer : public Desktop {
   // Gives the monitors the layout they were made with again, as after a window manager that
   // arranges them its own way (mutter gives each its largest mode); true with one monitor.
   bool ArrangeMonitors();
+  // Gives the primary monitor of the dummy server a new size, the other still beside it on the
+  // same side, as when a monitor's resolution is changed; true when it is done.
+  bool ResizePrimaryMonitor(QSize size);
   QString DisplayName() const override { return FName; }
   QSize Size() const override { return FSize; }
 
