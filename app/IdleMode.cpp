@@ -1,10 +1,18 @@
 #include "IdleMode.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "app/IdleWatcher.h"
 #include "app/SaverProcess.h"
@@ -19,6 +27,23 @@ namespace {
 constexpr double kLongestMinutes = 71582.0;
 
 void Say(const QString& line) { std::fprintf(stderr, "vantrel: %s\n", qPrintable(line)); }
+
+bool CheckIdleTime(const QStringList& arguments) {
+  if (ParseIdleTime(arguments)) return true;
+  Say(QStringLiteral("--idle needs the idle time in minutes, a number such as 10 or 0.5"));
+  return false;
+}
+
+// The watcher program: installed in the program's libexec folder, or beside this program in a
+// build folder.
+QString WatcherProgram(const QString& self) {
+  const QDir folder = QFileInfo(self).dir();
+  for (const QString& path : {folder.filePath(QStringLiteral(LUMARIND_WATCHER_FROM_BINDIR)),
+                              folder.filePath(QStringLiteral("vantrel-idle"))}) {
+    if (QFileInfo(path).isExecutable()) return QDir::cleanPath(path);
+  }
+  return QString();
+}
 
 }  // namespace
 
@@ -43,12 +68,30 @@ QString IdleLockName() {
   return QStringLiteral("vantrel-idle-") + session;
 }
 
-int RunIdleMode(const QStringList& arguments, int argc, char** argv) {
-  const std::optional<std::chrono::milliseconds> timeout = ParseIdleTime(arguments);
-  if (!timeout) {
-    Say(QStringLiteral("--idle needs the idle time in minutes, a number such as 10 or 0.5"));
-    return 2;
+int StartIdleWatcher(const QStringList& arguments) {
+  if (!CheckIdleTime(arguments)) return 2;
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  const QString watcher = WatcherProgram(self);
+  if (watcher.isEmpty()) {
+    Say(QStringLiteral("--idle: the watcher program vantrel-idle is not installed beside vantrel"));
+    return 1;
   }
+  // The watcher's arguments: the saver program, then the idle mode's.
+  std::vector<QByteArray> words{QFile::encodeName(watcher), QFile::encodeName(self)};
+  for (const QString& argument : arguments) words.push_back(argument.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(argv.front(), argv.data());
+  Say(QStringLiteral("--idle: cannot start %1: %2")
+          .arg(watcher, QString::fromLocal8Bit(strerror(errno))));
+  return 1;
+}
+
+int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, int argc,
+                   char** argv) {
+  if (!CheckIdleTime(arguments)) return 2;
+  const std::chrono::milliseconds timeout = *ParseIdleTime(arguments);
   const InstanceLock lock(IdleLockName());
   if (lock.PreviousInstance()) return 0;
 
@@ -68,8 +111,8 @@ int RunIdleMode(const QStringList& arguments, int argc, char** argv) {
   // Where no desktop serves org.freedesktop.ScreenSaver, players' inhibitors come to us.
   ScreenSaverService service;
   const bool serving = service.Register(bus);
-  SaverProcess saver;
-  IdleWatcher watcher(*source, saver, *timeout, [&] { return serving && service.Inhibited(); });
+  SaverProcess saver(saverProgram);
+  IdleWatcher watcher(*source, saver, timeout, [&] { return serving && service.Inhibited(); });
   QObject::connect(&service, &ScreenSaverService::Released, &watcher,
                    &IdleWatcher::InhibitorsReleased);
   QObject::connect(&watcher, &IdleWatcher::Finished, &application, &QCoreApplication::quit,

@@ -1,5 +1,6 @@
 // The resident idle mode, "--idle MINUTES": one watcher per session that starts the saver each
-// time the session has been idle that long.
+// time the session has been idle that long. The watcher is a small program of its own, with Qt
+// Core and Qt D-Bus only, which "vantrel --idle" becomes; it starts vantrel for the saver.
 #pragma once
 
 #include <QString>
@@ -18,5 +19,11 @@ std::optional<std::chrono::milliseconds> ParseIdleTime(const QStringList& argume
 // second watcher of the same session sees the first.
 QString IdleLockName();
 
-// Runs the watcher until the session ends or a termination signal comes; the exit code.
-int RunIdleMode(const QStringList& arguments, int argc, char** argv);
+// Checks the idle time and becomes the watcher program; returns only on failure, with the exit
+// code.
+int StartIdleWatcher(const QStringList& arguments);
+
+// The watcher: runs until the session ends or a termination signal comes, starting the saver
+// program with "/S" at each idle time; the exit code.
+int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, int argc,
+                   char** argv);

@@ -1,6 +1,5 @@
 #include "SaverProcess.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 namespace {
@@ -10,9 +9,9 @@ constexpr int kStopMilliseconds = 5000;
 
 }  // namespace
 
-SaverProcess::SaverProcess(QObject* parent) : SaverLauncher(parent) {
+SaverProcess::SaverProcess(const QString& program, QObject* parent) : SaverLauncher(parent) {
   FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-  FProcess.setProgram(QCoreApplication::applicationFilePath());
+  FProcess.setProgram(program);
   FProcess.setArguments({QStringLiteral("/S")});
   connect(&FProcess, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
     // A saver that failed says why itself; the watcher says only that it did not end well.

@@ -1,4 +1,4 @@
-// The saver started as "/S" would start it: this program again, as a child, so that the
+// The saver started as "/S" would start it: the program again, as a child, so that the
 // single-instance rule and every rule of the saver hold unchanged.
 #pragma once
 
@@ -10,7 +10,7 @@ class SaverProcess : public SaverLauncher {
   Q_OBJECT
 
  public:
-  explicit SaverProcess(QObject* parent = nullptr);
+  explicit SaverProcess(const QString& program, QObject* parent = nullptr);
   ~SaverProcess() override;
 
   void Start() override;

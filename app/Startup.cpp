@@ -33,7 +33,7 @@ int RunProgram(int argc, char** argv) {
     std::fputs(qPrintable(*text), stdout);
     return 0;
   }
-  if (IdleModeRequested(arguments)) return RunIdleMode(arguments, argc, argv);
+  if (IdleModeRequested(arguments)) return StartIdleWatcher(arguments);
   QString error;
   const std::optional<HackRequest> hack = ParseHackArguments(arguments, error);
   if (!error.isEmpty()) {

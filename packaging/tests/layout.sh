@@ -13,6 +13,7 @@ fail() {
 expected_files() {
   cat <<'EOF'
 bin/vantrel
+libexec/lumarind/vantrel-idle
 share/applications/lumarind.desktop
 share/doc/lumarind/changelog.Debian.gz
 share/doc/lumarind/copyright
@@ -55,16 +56,20 @@ check_tree() {
     diff <(expected_files | LC_ALL=C sort) <(echo "$actual") >&2 || true
   fi
 
-  # The program: an executable that finds its libraries in the system, not in the build folder.
-  local program=$root/bin/vantrel
-  if [[ ! -x "$program" ]]; then
-    fail "bin/vantrel is missing or not executable"
-  else
-    [[ "$(head -c4 "$program" | od -An -c | tr -d ' ')" == '177ELF' ]] || fail "bin/vantrel is not an ELF file"
-    if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
-      fail "bin/vantrel carries a library search path"
+  # The program and its idle watcher: executables that find their libraries in the system, not
+  # in the build folder.
+  local name program
+  for name in bin/vantrel libexec/lumarind/vantrel-idle; do
+    program=$root/$name
+    if [[ ! -x "$program" ]]; then
+      fail "$name is missing or not executable"
+    else
+      [[ "$(head -c4 "$program" | od -An -c | tr -d ' ')" == '177ELF' ]] || fail "$name is not an ELF file"
+      if readelf -d "$program" | grep -E '\((RPATH|RUNPATH)\)'; then
+        fail "$name carries a library search path"
+      fi
     fi
-  fi
+  done
 
   # The menu entry: valid, opens the dialog of the installed program, names an installed icon.
   local desktop=$root/share/applications/lumarind.desktop

@@ -113,32 +113,46 @@ display=:$(tr -dc 0-9 <"$work/display")
 lock=$work/runtime/vantrel.lock
 lock_held() { [[ -e "$lock" ]] && ! flock -n "$lock" true; }
 
-# True when the program shows a viewable window covering the whole screen.
+# The program and the processes it started (the idle watcher's saver).
+family() {
+  echo "$program_pid"
+  awk -v parent="$program_pid" '$4 == parent { print $1 }' /proc/[0-9]*/stat 2>/dev/null
+}
+
+# True when the program, or the saver it started, shows a viewable window covering the whole
+# screen.
 covers_screen() {
-  local id
-  for id in $(DISPLAY=$display xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
-    DISPLAY=$display xwininfo -id "$id" 2>/dev/null |
-      awk '/Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { v = 1 }
-           END { exit !(v && w == 800 && h == 600) }' && return 0
+  local id pid
+  for pid in $(family); do
+    for id in $(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      DISPLAY=$display xwininfo -id "$id" 2>/dev/null |
+        awk '/Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { v = 1 }
+             END { exit !(v && w == 800 && h == 600) }' && return 0
+    done
   done
   return 1
 }
 
-# The saver mode and the command xscreensaver runs from the installed description; whether each
-# holds the one-copy lock, and its exit status on SIGTERM (a hack ends by the signal: 128 + 15).
+# The saver mode, the command xscreensaver runs from the installed description, and the idle
+# watcher, which finds its own program in the package and starts the packaged saver after a
+# second without input; whether each holds the one-copy lock (the watcher's saver does), and its
+# exit status on SIGTERM (a hack ends by the signal: 128 + 15).
 xml=$work/root/usr/share/xscreensaver/config/vantrel.xml
 hack="$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")"
 cases=(
   "saver|/S|held|0"
   "xscreensaver|$hack|free|143"
+  "idle watcher|--idle 0.02|held|0"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r label argument expect_lock expect_status <<<"$case"
+  read -r -a words <<<"$argument"
   rm -f "$lock"
   # In a session of its own, so that whatever it leaves behind can be ended with it.
-  setsid env -u QT_QPA_PLATFORM -u XSCREENSAVER_WINDOW DISPLAY="$display" HOME="$work/home" \
+  setsid env -u QT_QPA_PLATFORM -u XSCREENSAVER_WINDOW -u WAYLAND_DISPLAY \
+    DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent DISPLAY="$display" HOME="$work/home" \
     XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/home/cache" \
-    "$work/root/usr/bin/vantrel" "$argument" >"$work/$label.log" 2>&1 &
+    "$work/root/usr/bin/vantrel" "${words[@]}" >"$work/$label.log" 2>&1 &
   program_pid=$!
 
   up=0
