@@ -18,6 +18,7 @@
 #include "app/SaverProcess.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
+#include "platform/windowsystem/BusLoss.h"
 #include "platform/windowsystem/IdleSession.h"
 #include "platform/windowsystem/ScreenSaverService.h"
 
@@ -97,6 +98,8 @@ int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, in
 
   QCoreApplication application(argc, argv);
   QDBusConnection bus = QDBusConnection::sessionBus();
+  // The bus ends with the session, as the display does; watched before anyone can see us on it.
+  const BusLoss busLoss(bus);
   const IdleChoice choice = ChooseIdleMechanism(ProbeSession(bus));
   if (choice.mechanism == IdleMechanism::None) {
     Say(QStringLiteral("--idle: ") + choice.refusal);
@@ -115,6 +118,7 @@ int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, in
   IdleWatcher watcher(*source, saver, timeout, [&] { return serving && service.Inhibited(); });
   QObject::connect(&service, &ScreenSaverService::Released, &watcher,
                    &IdleWatcher::InhibitorsReleased);
+  QObject::connect(&busLoss, &BusLoss::Lost, &watcher, &IdleWatcher::Stop);
   QObject::connect(&watcher, &IdleWatcher::Finished, &application, &QCoreApplication::quit,
                    Qt::QueuedConnection);
   OnTerminationSignal(&application, [&watcher](int) { watcher.Stop(); });

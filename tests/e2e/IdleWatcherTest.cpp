@@ -66,15 +66,17 @@ class PrivateBus {
       FAddress = QString::fromLatin1(FDaemon.readLine().trimmed());
     }
   }
-  ~PrivateBus() {
-    QDBusConnection::disconnectFromBus(QStringLiteral("inhibitor"));
-    FDaemon.terminate();
-    FDaemon.waitForFinished();
-  }
+  ~PrivateBus() { End(); }
   const QString& Address() const { return FAddress; }
   // A player's connection, which holds its inhibitors until it leaves.
   QDBusConnection Player() { return QDBusConnection::connectToBus(FAddress, "inhibitor"); }
   void Leave() { QDBusConnection::disconnectFromBus(QStringLiteral("inhibitor")); }
+  // The bus ends, as with the session.
+  void End() {
+    Leave();
+    FDaemon.terminate();
+    FDaemon.waitForFinished();
+  }
 
  private:
   QProcess FDaemon;
@@ -275,6 +277,13 @@ TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
   QDBusConnection player = Bus.Player();
   ASSERT_TRUE(Serving(player));
   Session.reset();
+  EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
+}
+
+TEST_P(IdleWatcherTest, TheSessionBusEndingEndsTheWatcher) {
+  const auto watcher = StartWatcher();
+  ASSERT_TRUE(Serving(Bus.Player()));
+  Bus.End();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }
 
