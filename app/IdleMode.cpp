@@ -19,6 +19,7 @@
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
 #include "platform/windowsystem/BusLoss.h"
+#include "platform/windowsystem/GnomeSessionInhibitors.h"
 #include "platform/windowsystem/IdleSession.h"
 #include "platform/windowsystem/ScreenSaverService.h"
 
@@ -111,12 +112,17 @@ int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, in
     return 1;
   }
 
-  // Where no desktop serves org.freedesktop.ScreenSaver, players' inhibitors come to us.
+  // Where no desktop serves org.freedesktop.ScreenSaver, players' inhibitors come to us; GNOME's
+  // players ask gnome-session.
   ScreenSaverService service;
   const bool serving = service.Register(bus);
+  GnomeSessionInhibitors session(bus);
   SaverProcess saver(saverProgram);
-  IdleWatcher watcher(*source, saver, timeout, [&] { return serving && service.Inhibited(); });
+  IdleWatcher watcher(*source, saver, timeout,
+                      [&] { return (serving && service.Inhibited()) || session.Inhibited(); });
   QObject::connect(&service, &ScreenSaverService::Released, &watcher,
+                   &IdleWatcher::InhibitorsReleased);
+  QObject::connect(&session, &GnomeSessionInhibitors::Released, &watcher,
                    &IdleWatcher::InhibitorsReleased);
   QObject::connect(&busLoss, &BusLoss::Lost, &watcher, &IdleWatcher::Stop);
   QObject::connect(&watcher, &IdleWatcher::Finished, &application, &QCoreApplication::quit,

@@ -20,6 +20,7 @@
 #include "tests/e2e/Sway.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PrivateBus.h"
 
 namespace {
 
@@ -54,34 +55,6 @@ bool Alive(qint64 pid) {
   const QByteArray line = stat.readAll();
   return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
 }
-
-// A session bus of the test's own.
-class PrivateBus {
- public:
-  PrivateBus() {
-    FDaemon.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address")});
-    if (FDaemon.waitForStarted() && FDaemon.waitForReadyRead(10000)) {
-      FAddress = QString::fromLatin1(FDaemon.readLine().trimmed());
-    }
-  }
-  ~PrivateBus() { End(); }
-  const QString& Address() const { return FAddress; }
-  // A player's connection, which holds its inhibitors until it leaves.
-  QDBusConnection Player() { return QDBusConnection::connectToBus(FAddress, "inhibitor"); }
-  void Leave() { QDBusConnection::disconnectFromBus(QStringLiteral("inhibitor")); }
-  // The bus ends, as with the session.
-  void End() {
-    Leave();
-    FDaemon.terminate();
-    FDaemon.waitForFinished();
-  }
-
- private:
-  QProcess FDaemon;
-  QString FAddress;
-};
 
 QDBusMessage CallScreenSaver(QDBusConnection bus, const QString& method,
                              const QVariantList& arguments) {
@@ -215,7 +188,7 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
   const auto watcher = StartWatcher();
-  QDBusConnection player = Bus.Player();
+  QDBusConnection player = Bus.Connect(QStringLiteral("player"));
   ASSERT_TRUE(Serving(player)) << watcher->ErrorOutput().toStdString();
   const QDBusMessage inhibit = CallScreenSaver(
       player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QStringLiteral("a film")});
@@ -238,7 +211,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
   const auto watcher = StartWatcher();
   {
     // The connection closes when the last handle of it goes.
-    QDBusConnection player = Bus.Player();
+    QDBusConnection player = Bus.Connect(QStringLiteral("player"));
     ASSERT_TRUE(Serving(player));
     ASSERT_EQ(
         CallScreenSaver(player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QString()})
@@ -247,7 +220,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
   }
   Touch();
   ASSERT_TRUE(NoSaverUntil(*watcher, kIdleMilliseconds + 1000)) << "started while inhibited";
-  Bus.Leave();
+  Bus.Leave(QStringLiteral("player"));
   const qint64 saver = WaitForSaver(*watcher);
   ASSERT_NE(saver, 0) << watcher->ErrorOutput().toStdString();
   EXPECT_TRUE(EndSaver(saver));
@@ -256,7 +229,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
 TEST_P(IdleWatcherTest, ASecondWatcherEndsAtOnce) {
   const auto first = StartWatcher();
   // The first holds its lock once it serves on the bus.
-  QDBusConnection player = Bus.Player();
+  QDBusConnection player = Bus.Connect(QStringLiteral("player"));
   ASSERT_TRUE(Serving(player));
   const auto second = StartWatcher();
   EXPECT_EQ(second->WaitForExit(), 0);
@@ -274,7 +247,7 @@ TEST_P(IdleWatcherTest, SigtermEndsTheWatcherAndItsSaver) {
 
 TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  QDBusConnection player = Bus.Player();
+  QDBusConnection player = Bus.Connect(QStringLiteral("player"));
   ASSERT_TRUE(Serving(player));
   Session.reset();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
@@ -282,7 +255,7 @@ TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
 
 TEST_P(IdleWatcherTest, TheSessionBusEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Serving(Bus.Player()));
+  ASSERT_TRUE(Serving(Bus.Connect(QStringLiteral("player"))));
   Bus.End();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }

@@ -5,12 +5,12 @@
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "platform/windowsystem/ScreenSaverService.h"
 #include "tests/support/CoreFixtures.h"
+#include "tests/support/PrivateBus.h"
 
 namespace {
 
@@ -18,27 +18,12 @@ class ScreenSaverServiceTest : public IsolatedTest {
  protected:
   void SetUp() override {
     IsolatedTest::SetUp();
-    FBus.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address")});
-    ASSERT_TRUE(FBus.waitForStarted()) << "dbus-daemon";
-    ASSERT_TRUE(FBus.waitForReadyRead(10000));
-    FAddress = QString::fromLatin1(FBus.readLine().trimmed());
+    ASSERT_FALSE(Bus.Address().isEmpty()) << "no dbus-daemon";
     ASSERT_TRUE(Connect(QStringLiteral("service")).isConnected());
     ASSERT_TRUE(Service.Register(QDBusConnection(QStringLiteral("service"))));
   }
 
-  void TearDown() override {
-    for (const QString& name : FNames) QDBusConnection::disconnectFromBus(name);
-    FBus.terminate();
-    FBus.waitForFinished();
-    IsolatedTest::TearDown();
-  }
-
-  QDBusConnection Connect(const QString& name) {
-    FNames << name;
-    return QDBusConnection::connectToBus(FAddress, name);
-  }
+  QDBusConnection Connect(const QString& name) { return Bus.Connect(name); }
 
   // A call of another client, answered while the service's loop runs.
   QDBusMessage Call(QDBusConnection caller, const QString& method, const QVariantList& arguments) {
@@ -59,12 +44,8 @@ class ScreenSaverServiceTest : public IsolatedTest {
     return reply.arguments().value(0).toUInt();
   }
 
+  PrivateBus Bus;
   ScreenSaverService Service;
-
- private:
-  QProcess FBus;
-  QString FAddress;
-  QStringList FNames;
 };
 
 TEST_F(ScreenSaverServiceTest, ACallerReleasesOnlyItsOwnCookies) {
@@ -95,7 +76,7 @@ TEST_F(ScreenSaverServiceTest, ACallerLeavingTheBusReleasesItsInhibitors) {
   QDBusConnection stays = Connect(QStringLiteral("stays"));
   Inhibit(Connect(QStringLiteral("leaves")));
   const uint kept = Inhibit(stays);
-  QDBusConnection::disconnectFromBus(QStringLiteral("leaves"));
+  Bus.Leave(QStringLiteral("leaves"));
   // The bus tells the service of the leaving before it passes on this later call.
   const uint probe = Inhibit(stays);
   Call(stays, QStringLiteral("UnInhibit"), {probe});
@@ -109,7 +90,7 @@ TEST_F(ScreenSaverServiceTest, ACallerLeavingTheBusReleasesItsInhibitors) {
 TEST_F(ScreenSaverServiceTest, LeavingTheBusAloneReleases) {
   QSignalSpy released(&Service, &ScreenSaverService::Released);
   Inhibit(Connect(QStringLiteral("leaves")));
-  QDBusConnection::disconnectFromBus(QStringLiteral("leaves"));
+  Bus.Leave(QStringLiteral("leaves"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return released.count() == 1; }, 10000));
   EXPECT_FALSE(Service.Inhibited());
 }
