@@ -69,9 +69,13 @@ class FakeSessionManager : public QObject {
 
  public:
   std::atomic<bool> IdleInhibited{false};
+  std::atomic<int> Questions{0};
 
  public slots:
-  bool IsInhibited(uint flags) { return (flags & 8) != 0 && IdleInhibited; }
+  bool IsInhibited(uint flags) {
+    ++Questions;
+    return (flags & 8) != 0 && IdleInhibited;
+  }
 };
 
 class GnomeSessionTest : public IsolatedTest {
@@ -171,6 +175,8 @@ TEST_F(GnomeSessionTest, SessionInhibitorsHoldUntilTheLastIsRemoved) {
   Manager.IdleInhibited = true;
   EXPECT_TRUE(inhibitors.Inhibited());
   InhibitorRemoved();  // another one still holds
+  // The removal is handled once the watcher has asked again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Manager.Questions == 3; }, 10000));
   Manager.IdleInhibited = false;
   InhibitorRemoved();
   ASSERT_TRUE(QTest::qWaitFor([&] { return released.count() > 0; }, 10000));
