@@ -175,7 +175,8 @@ is_number() { [[ $1 =~ ^[0-9]+([.][0-9]+)?$ ]]; }
 summary() {
   local decimals=$1
   shift
-  printf '%s\n' "$@" | grep -E '^[0-9]+([.][0-9]+)?$' | sort -g |
+  # A case with no figure of this kind (the idle watcher has no first frame) summarises as n/a.
+  printf '%s\n' "$@" | { grep -E '^[0-9]+([.][0-9]+)?$' || true; } | sort -g |
     awk -v d="$decimals" '{ v[NR] = $1 }
       END { if (!NR) { print "n/a"; exit }
             m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
@@ -229,7 +230,7 @@ launch() {
       ;;
     idle)
       XDG_CONFIG_HOME="$work/config-default" XDG_RUNTIME_DIR="$work/runtime-$1" \
-        "${pin[@]}" "$vantrel" --idle >>"$log" 2>&1 &
+        "${pin[@]}" "$vantrel" --idle 600 >>"$log" 2>&1 &
       ;;
     floor-*) "${pin[@]}" "$floor" --interval "${interval[${1#floor-}]}" >>"$log" 2>&1 & ;;
     qtclock) "${pin[@]}" "$qtclock" >>"$log" 2>&1 & ;;
