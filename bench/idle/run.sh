@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# What the idle watcher costs while it waits: `vantrel --idle 60` on a private Xvfb with a private
+# What the idle watcher costs while it waits: `vantrel --idle` on a private Xvfb with a private
 # session bus (so that it serves the inhibit service, as on a plain X11 session), measured from
 # outside over a stretch of real time: CPU time, wake-ups (context switches of all its threads)
 # and memory (resident, proportional, peak).
 #
 #   bench/idle/run.sh [--seconds S] [--short] [--vantrel PATH]
 #
-# --seconds S   how long to measure (default 60; 3600 for the hour the watcher waits here)
+# --seconds S   how long to measure (default 60; 3600 for an hour); the idle time is 10 minutes
+#               longer, so that the saver never starts
 # --short       5 s, for the test command
 # --vantrel     the program to measure (default build/app/vantrel)
 set -euo pipefail
@@ -23,6 +24,7 @@ while (($#)); do
   esac
 done
 [[ -x $vantrel ]] || { echo "no program at $vantrel: build it first" >&2; exit 1; }
+minutes=$((seconds / 60 + 10))
 
 work=$(mktemp -d)
 pids=()
@@ -46,7 +48,7 @@ for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
 
 mkdir -m 700 "$work/runtime" "$work/config"
 DISPLAY=:$display DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus") XDG_RUNTIME_DIR=$work/runtime \
-  XDG_CONFIG_HOME=$work/config "$vantrel" --idle 60 &
+  XDG_CONFIG_HOME=$work/config "$vantrel" --idle "$minutes" &
 watcher=$!
 pids+=("$watcher")
 
@@ -78,8 +80,8 @@ pss=$(awk '/^Pss:/ {print $2}' "/proc/$watcher/smaps_rollup")
 private=$(awk '/^Private_(Clean|Dirty):/ {n += $2} END {print n}' "/proc/$watcher/smaps_rollup")
 
 awk -v s="$seconds" -v t=$((ticks1 - ticks0)) -v hz="$hz" -v w=$((switches1 - switches0)) \
-  -v rss="$rss" -v hwm="$hwm" -v pss="$pss" -v priv="$private" -v th="$(threads)" 'BEGIN {
-  printf "idle watcher, waiting %d s on X11 (vantrel --idle 60, %d threads)\n", s, th
+  -v rss="$rss" -v hwm="$hwm" -v pss="$pss" -v priv="$private" -v th="$(threads)" -v m="$minutes" 'BEGIN {
+  printf "idle watcher, waiting %d s on X11 (vantrel --idle %d, %d threads)\n", s, m, th
   printf "  CPU time            %8.1f ms   (%.1f ms an hour)\n", t * 1000 / hz, t * 1000 / hz * 3600 / s
   printf "  wake-ups            %8d      (%.0f an hour)\n", w, w * 3600 / s
   printf "  resident            %8.1f MB   (target < 15 MB: %s)\n", rss / 1024, rss < 15 * 1024 ? "met" : "MISSED"

@@ -1,6 +1,6 @@
-// The idle watcher end to end, on each session it serves here: a plain X server and sway with
-// XWayland. Each case runs on each session; the watcher gets a private session bus, and idle times
-// of three seconds.
+// The idle watcher end to end, on each session it serves here: a plain X server, and sway and KDE
+// Plasma on Wayland with their XWayland. Each case runs on each session; the watcher gets a
+// private session bus, and idle times of three seconds.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/e2e/Sway.h"
+#include "tests/e2e/WaylandSessions.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrivateBus.h"
@@ -65,27 +65,25 @@ QDBusMessage CallScreenSaver(QDBusConnection bus, const QString& method,
   return bus.call(message);
 }
 
-// One session of the table: how to make it, what its programs find, and how a user touches it.
+// One session of the table and how to make it. Each gets the test's session bus.
 struct SessionCase {
   const char* name;
-  std::function<std::unique_ptr<Desktop>(QString& unavailable)> start;
-  std::function<QProcessEnvironment(Desktop&)> environment;
+  std::unique_ptr<Desktop> (*start)(QString& unavailable);
 };
 
+std::unique_ptr<Desktop> StartX11(QString&) { return std::make_unique<XServer>(); }
+
+template <class Session>
+std::unique_ptr<Desktop> StartWayland(QString& unavailable) {
+  auto session = std::make_unique<Session>();
+  unavailable = session->Unavailable();
+  return session;
+}
+
 const SessionCase kSessions[] = {
-    {"X11", [](QString&) -> std::unique_ptr<Desktop> { return std::make_unique<XServer>(); },
-     [](Desktop&) { return QProcessEnvironment(); }},
-    {"sway",
-     [](QString& unavailable) -> std::unique_ptr<Desktop> {
-       auto sway = std::make_unique<Sway>();
-       unavailable = sway->Unavailable();
-       return sway;
-     },
-     [](Desktop& desktop) {
-       QProcessEnvironment environment = static_cast<Sway&>(desktop).SessionEnvironment();
-       environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
-       return environment;
-     }},
+    {"X11", StartX11},
+    {"sway", StartWayland<Sway>},
+    {"kde", StartWayland<Kde>},
 };
 
 class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterface<SessionCase> {
@@ -95,15 +93,33 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     QString unavailable;
     Session = GetParam().start(unavailable);
     if (!unavailable.isEmpty()) GTEST_SKIP() << unavailable.toStdString();
+    if (auto* wayland = dynamic_cast<WaylandSession*>(Session.get())) {
+      ASSERT_TRUE(wayland->Running()) << wayland->Log().toStdString();
+    }
     ASSERT_FALSE(Bus.Address().isEmpty()) << "no dbus-daemon";
     Touch();
   }
 
+  void TearDown() override {
+    LeavePlayer();
+    IsolatedTest::TearDown();
+  }
+
   QProcessEnvironment Environment() {
-    QProcessEnvironment environment = GetParam().environment(*Session);
+    QProcessEnvironment environment;
+    if (auto* wayland = dynamic_cast<WaylandSession*>(Session.get())) {
+      environment = wayland->SessionEnvironment();
+      environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    }
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Bus.Address());
     return environment;
   }
+
+  // A player's connection to the session bus, which holds its inhibitors until it leaves.
+  QDBusConnection Player() {
+    return QDBusConnection::connectToBus(Bus.Address(), QStringLiteral("player"));
+  }
+  void LeavePlayer() { QDBusConnection::disconnectFromBus(QStringLiteral("player")); }
 
   std::unique_ptr<ProgramProcess> StartWatcher() {
     auto watcher =
@@ -188,7 +204,7 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
   const auto watcher = StartWatcher();
-  QDBusConnection player = Bus.Connect(QStringLiteral("player"));
+  QDBusConnection player = Player();
   ASSERT_TRUE(Serving(player)) << watcher->ErrorOutput().toStdString();
   const QDBusMessage inhibit = CallScreenSaver(
       player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QStringLiteral("a film")});
@@ -211,7 +227,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
   const auto watcher = StartWatcher();
   {
     // The connection closes when the last handle of it goes.
-    QDBusConnection player = Bus.Connect(QStringLiteral("player"));
+    QDBusConnection player = Player();
     ASSERT_TRUE(Serving(player));
     ASSERT_EQ(
         CallScreenSaver(player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QString()})
@@ -220,7 +236,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
   }
   Touch();
   ASSERT_TRUE(NoSaverUntil(*watcher, kIdleMilliseconds + 1000)) << "started while inhibited";
-  Bus.Leave(QStringLiteral("player"));
+  LeavePlayer();
   const qint64 saver = WaitForSaver(*watcher);
   ASSERT_NE(saver, 0) << watcher->ErrorOutput().toStdString();
   EXPECT_TRUE(EndSaver(saver));
@@ -229,7 +245,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
 TEST_P(IdleWatcherTest, ASecondWatcherEndsAtOnce) {
   const auto first = StartWatcher();
   // The first holds its lock once it serves on the bus.
-  QDBusConnection player = Bus.Connect(QStringLiteral("player"));
+  QDBusConnection player = Player();
   ASSERT_TRUE(Serving(player));
   const auto second = StartWatcher();
   EXPECT_EQ(second->WaitForExit(), 0);
@@ -247,7 +263,7 @@ TEST_P(IdleWatcherTest, SigtermEndsTheWatcherAndItsSaver) {
 
 TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  QDBusConnection player = Bus.Connect(QStringLiteral("player"));
+  QDBusConnection player = Player();
   ASSERT_TRUE(Serving(player));
   Session.reset();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
@@ -255,7 +271,8 @@ TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
 
 TEST_P(IdleWatcherTest, TheSessionBusEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Serving(Bus.Connect(QStringLiteral("player"))));
+  ASSERT_TRUE(Serving(Player()));
+  LeavePlayer();
   Bus.End();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }
@@ -264,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Sessions, IdleWatcherTest, ::testing::ValuesIn(kSession
                          CaseName<IdleWatcherTest::ParamType>);
 
 // A watcher on the desktop, with no bus, ends with exit code 1 and one line that names the cause.
-void ExpectRefusal(const Desktop& desktop, const char* cause) {
+void ExpectRefusal(const Desktop& desktop, const char* cause,
+                   QProcessEnvironment environment = {}) {
   QTemporaryDir folder;
-  QProcessEnvironment environment;
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                      QStringLiteral("unix:path=/nonexistent"));
   ProgramProcess watcher(desktop, folder.path(), folder.path(), kIdle, environment);
@@ -282,6 +299,14 @@ TEST(IdleWatcherRefusalTest, XWaylandAloneIsRefusedInOneLine) {
   Sway sway;
   if (!sway.Unavailable().isEmpty()) GTEST_SKIP() << sway.Unavailable().toStdString();
   ExpectRefusal(sway, "XWayland");
+}
+
+// Weston offers no idle notification to other programs: the watcher refuses there.
+TEST(IdleWatcherRefusalTest, WestonIsRefusedInOneLine) {
+  Weston weston;
+  if (!weston.Unavailable().isEmpty()) GTEST_SKIP() << weston.Unavailable().toStdString();
+  ASSERT_TRUE(weston.Running()) << weston.Log().toStdString();
+  ExpectRefusal(weston, "XWayland", weston.SessionEnvironment());
 }
 
 TEST(IdleWatcherRefusalTest, AnXscreensaverDaemonIsLeftTheScreen) {
