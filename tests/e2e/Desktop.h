@@ -39,8 +39,9 @@ class Desktop {
   // number of times. The area is one the program redraws on a timer (the saver's clock, the
   // dialog's blinking heading), and its timers run in the loop that handles its input: by the
   // second change the program has handled all that was sent before the call, so one that acts on
-  // it late fails too. False at the first look where the condition fails, and when the area stops
-  // changing.
+  // it late fails too. A look may catch a repaint half done: changes closer than half a second
+  // count as one, and the condition fails at the second look in a row where it does not hold.
+  // False then, and when the area stops changing.
   bool HoldsWhileItChanges(const QRect& area, const std::function<bool()>& condition,
                            int changes = 2);
 };

@@ -2,7 +2,6 @@
 // table, with input as the compositor delivers a user's and the pictures it shows.
 #include <gtest/gtest.h>
 
-#include <QThread>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -19,8 +18,10 @@ const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
 
 // The saver's default picture on the 1024 x 768 output: the clock in the middle and the message in
 // the band at the bottom.
+constexpr QRect kClock(312, 334, 400, 100);
+
 bool SaverShown(const QImage& shot) {
-  return CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue) > 500 &&
+  return CountPixels(shot, kClock, kClockBlue) > 500 &&
          CountPixels(shot, QRect(0, 726, 1024, 42), kMessageCyan) > 20;
 }
 
@@ -54,10 +55,16 @@ class WaylandDesktopTest : public IsolatedTest {
         << Program->ErrorOutput().toStdString();
   }
 
-  // Still running once the compositor has had time to deliver what was sent.
-  bool StillRunningAfterAWhile() {
-    QThread::msleep(400);
-    return Program->Running();
+  // The saver's clock shows, and the program runs, until it has handled what was sent; changes
+  // counts the clock's ticks it is watched for. (At any one look the message may be between two
+  // passes.)
+  bool StaysUp(int changes = 2) {
+    return Session->HoldsWhileItChanges(
+        kClock,
+        [&] {
+          return Program->Running() && CountPixels(Session->Screenshot(kClock), kClockBlue) > 500;
+        },
+        changes);
   }
 
   std::unique_ptr<WaylandSession> Session;
@@ -76,19 +83,24 @@ class OnEachWaylandDesktop : public WaylandDesktopTest,
 TEST_P(OnEachWaylandDesktop, StaysUpWithTheClockDrawnAndNothingOverIt) {
   StartSaver();
   ASSERT_FALSE(HasFailure());
-  QThread::msleep(3000);
-  ASSERT_TRUE(Program->Running()) << Program->ErrorOutput().toStdString();
-  const QImage shot = Session->Screenshot();
-  EXPECT_TRUE(SaverShown(shot));
-  // No panel, bar, title or shell over the saver: the screen above the clock is plain black.
-  EXPECT_EQ(CountPixels(shot, QRect(0, 0, 1024, 330), kBlack), 1024 * 330);
+  // For three seconds: no panel, bar, title or shell over the saver, the screen above the clock
+  // plain black.
+  EXPECT_TRUE(Session->HoldsWhileItChanges(
+      kClock,
+      [&] {
+        const QImage shot = Session->Screenshot();
+        return Program->Running() && CountPixels(shot, kClock, kClockBlue) > 500 &&
+               CountPixels(shot, QRect(0, 0, 1024, 330), kBlack) == 1024 * 330;
+      },
+      3))
+      << Program->ErrorOutput().toStdString();
 }
 
 TEST_P(OnEachWaylandDesktop, FifteenPixelsKeepItSixteenEndIt) {
   StartSaver();
   ASSERT_FALSE(HasFailure());
   Session->MovePointer(kStart + QPoint(15, -15));
-  EXPECT_TRUE(StillRunningAfterAWhile());
+  EXPECT_TRUE(StaysUp());
   Session->MovePointer(kStart + QPoint(0, 16));
   EXPECT_EQ(Program->WaitForExit(), 0);
 }
@@ -110,8 +122,7 @@ TEST_P(OnEachWaylandDesktop, TestStaysUpUntilInputThenTheDialogIsBack) {
   Session->TapKey("space");
   const auto shown = [&] { return SaverShown(Session->Screenshot()); };
   ASSERT_TRUE(Session->WaitFor(shown)) << Program->ErrorOutput().toStdString();
-  QThread::msleep(1000);
-  EXPECT_TRUE(shown()) << "still up without input";
+  EXPECT_TRUE(StaysUp()) << "still up without input";
   Session->TapKey("space");
   // The desktop with the dialog shows again, and the dialog takes the keyboard: Escape is its
   // Cancel.
@@ -140,7 +151,7 @@ class EndsOnEachWaylandDesktop
 
 TEST_P(EndsOnEachWaylandDesktop, WithExitCodeZero) {
   StartSaver();
-  ASSERT_TRUE(StillRunningAfterAWhile());
+  ASSERT_TRUE(StaysUp());
   std::get<1>(GetParam()).act(*Session, *Program);
   EXPECT_EQ(Program->WaitForExit(), 0) << Program->ErrorOutput().toStdString();
 }

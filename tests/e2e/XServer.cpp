@@ -200,7 +200,9 @@ bool XServer::ResizePrimaryMonitor(QSize size) {
     return false;
   }
   FMonitorLayout[0][3] = mode;
-  return ArrangeMonitors();
+  // A window manager that arranges the monitors its own way on every change may have changed
+  // them again under the request.
+  return WaitFor([&] { return ArrangeMonitors(); }, 5000);
 }
 
 XServer::~XServer() {
@@ -594,19 +596,23 @@ bool Desktop::WaitFor(const std::function<bool()>& condition, int milliseconds) 
 bool Desktop::HoldsWhileItChanges(const QRect& area, const std::function<bool()>& condition,
                                   int changes) {
   QImage last = Screenshot(area);
+  QElapsedTimer sinceCounted;
   int seen = 0;
-  bool held = true;
+  int failedLooks = 0;
   // Each change comes within a few seconds, however loaded the machine.
   WaitFor(
       [&] {
         const QImage now = Screenshot(area);
-        if (now != last) ++seen;
+        if (now != last && (seen == 0 || sinceCounted.elapsed() >= 500)) {
+          ++seen;
+          sinceCounted.start();
+        }
         last = now;
-        held = condition();
-        return !held || seen >= changes;
+        failedLooks = condition() ? 0 : failedLooks + 1;
+        return failedLooks >= 2 || (seen >= changes && failedLooks == 0);
       },
       changes * 5000);
-  return held && seen >= changes;
+  return failedLooks == 0 && seen >= changes;
 }
 
 ProgramProcess::ProgramProcess(const Desktop& desktop, const QString& configDir,
