@@ -8,6 +8,7 @@
 #include "app/IdleMode.h"
 #include "app/Modes.h"
 #include "app/Usage.h"
+#include "platform/core/DescriptorLimit.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
 #include "platform/gui/Application.h"
@@ -40,6 +41,13 @@ int RunProgram(int argc, char** argv) {
     std::fprintf(stderr, "vantrel: %s\n", qPrintable(error));
     return 2;
   }
+
+  if (const std::optional<QString> problem = EnsureDescriptors()) {
+    std::fprintf(stderr, "vantrel: %s\n", qPrintable(*problem));
+    return 1;
+  }
+  // A daemon judges its hacks by how they end, a stuck one too.
+  SetEndBySignal(hack.has_value());
 
   // A second copy ends before it opens the display or touches anything. A daemon's hack runs one
   // copy per monitor, so it takes no lock.

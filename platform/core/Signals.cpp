@@ -11,10 +11,35 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 
+// How long the program has to end after the first caught signal.
+constexpr unsigned kGraceSeconds = 5;
+volatile sig_atomic_t gFirstSignal = 0;
+volatile sig_atomic_t gEndBySignal = 0;
+
 void WriteSignal(int signal) {
   const char byte = char(signal);
   // Only async-signal-safe calls here; a full pipe already holds a wake-up.
   [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[1], &byte, 1);
+  if (gFirstSignal == 0) {
+    gFirstSignal = signal;
+    ::alarm(kGraceSeconds);
+  }
+}
+
+// The grace is over and the program still runs: its thread is stuck (a modal box waiting for an
+// X server's answer that never comes), so it ends here, as it would have ended by itself.
+void EndStuckProgram(int) {
+  if (gEndBySignal == 0) ::_exit(0);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(gFirstSignal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, gFirstSignal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(gFirstSignal);
+  ::_exit(128 + gFirstSignal);
 }
 
 }  // namespace
@@ -28,7 +53,11 @@ void CatchTerminationSignals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  action.sa_handler = EndStuckProgram;
+  ::sigaction(SIGALRM, &action, nullptr);
 }
+
+void SetEndBySignal(bool value) { gEndBySignal = value ? 1 : 0; }
 
 void OnTerminationSignal(QObject* owner, std::function<void(int signal)> handler) {
   CatchTerminationSignals();

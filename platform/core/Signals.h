@@ -7,7 +7,10 @@
 class QObject;
 
 // Catches the signals from now on; one that arrives before a handler is installed waits for it.
+// A program still running a few seconds after the first of them is stuck and ends at once: with
+// exit code 0, or by that signal under SetEndBySignal.
 void CatchTerminationSignals();
+void SetEndBySignal(bool value);
 
 // Runs the handler from the event loop, with the signal's number, when a caught signal has
 // arrived, for as long as the owner lives.

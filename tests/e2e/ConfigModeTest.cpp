@@ -86,6 +86,20 @@ TEST_F(ConfigModeTest, DialogIsCentredBesidePanels) {
   EXPECT_NEAR(Dialog.y(), workArea.y() + (workArea.height() - 406) / 2, 1);
 }
 
+// A box whose thread is stuck still ends at a termination signal: here the program may open no
+// more descriptors, so the picture buffer of the error box that OK brings up never comes from the
+// X server, and the box waits for it.
+TEST_F(ConfigModeTest, StuckBoxEndsAtATerminationSignal) {
+  WriteSettings("[Config]\n");
+  ASSERT_TRUE(QFile::setPermissions(SettingsPath(), QFile::ReadOwner));
+  Start();
+  ASSERT_TRUE(Program->FreezeDescriptors());
+  Click(kOk);
+  Server.WaitFor([&] { return WindowShown(QStringLiteral("Lumarind")); });
+  Program->Signal(SIGTERM);
+  EXPECT_EQ(Program->WaitForExit(20000), 0);
+}
+
 TEST_F(ConfigModeTest, DialogHasItsTitleAndSize) {
   Start();
   EXPECT_EQ(Dialog.size(), QSize(426, 406));

@@ -19,6 +19,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -663,5 +664,14 @@ int ProgramProcess::WaitForEndingSignal(int milliseconds) {
 }
 
 void ProgramProcess::Signal(int signal) { SignalProcess(FProcess->processId(), signal); }
+
+bool ProgramProcess::FreezeDescriptors() {
+  const pid_t pid = pid_t(FProcess->processId());
+  const QDir open(QStringLiteral("/proc/%1/fd").arg(pid));
+  const rlim_t count =
+      rlim_t(open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+  const rlimit limit{count, count};
+  return pid > 0 && count > 0 && ::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+}
 
 QByteArray ProgramProcess::ErrorOutput() { return FProcess->readAllStandardError(); }

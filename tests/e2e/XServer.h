@@ -144,6 +144,8 @@ class ProgramProcess {
   // Waits for the program to end; the signal that ended it, or 0 when it did not end by a signal.
   int WaitForEndingSignal(int milliseconds = 10000);
   void Signal(int signal);
+  // Lets the program open no more file descriptors than it has open now.
+  bool FreezeDescriptors();
   qint64 Pid() const;
   QByteArray ErrorOutput();
 

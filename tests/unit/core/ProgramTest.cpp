@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/core/InstanceLock.h"
 #include "tests/support/CoreFixtures.h"
@@ -19,9 +21,12 @@ namespace {
 
 class ProgramTest : public IsolatedTest {
  protected:
+  // childSetup, when given, runs in the child before the program starts (to set a limit).
   std::unique_ptr<QProcess> Start(const QStringList& arguments,
-                                  const QString& platform = QStringLiteral("offscreen")) {
+                                  const QString& platform = QStringLiteral("offscreen"),
+                                  const std::function<void()>& childSetup = {}) {
     auto process = std::make_unique<QProcess>();
+    if (childSetup) process->setChildProcessModifier(childSetup);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
@@ -356,6 +361,47 @@ INSTANTIATE_TEST_SUITE_P(
                       {"QT_QPA_PLATFORM=offscreen"},
                       "needs X11, not \"offscreen\""}),
     CaseName<NoDisplayTest::ParamType>);
+
+// Too few file descriptors to start: one line and exit code 1, where the toolkit aborted, trapped
+// or hung. A low soft limit alone is raised, and the program runs.
+struct DescriptorCase {
+  const char* name;
+  rlim_t soft;
+  rlim_t hard;  // 0: the hard limit as it is
+  bool starts;
+};
+
+class DescriptorLimitTest : public ProgramTest,
+                            public ::testing::WithParamInterface<DescriptorCase> {};
+
+TEST_P(DescriptorLimitTest, StartsOrSaysWhyNot) {
+  const DescriptorCase& c = GetParam();
+  for (const QStringList& arguments : {QStringList{QStringLiteral("/S")}, QStringList{}}) {
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    limit = {c.soft, c.hard != 0 ? c.hard : limit.rlim_max};
+    auto program = Start(arguments, QStringLiteral("offscreen"),
+                         [limit] { ::setrlimit(RLIMIT_NOFILE, &limit); });
+    if (c.starts) {
+      WaitUntilRunning(*program);
+      EXPECT_EQ(EndWith(*program, SIGTERM), 0);
+      continue;
+    }
+    ASSERT_TRUE(program->waitForFinished(10000));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 1);
+    const QByteArray errors = program->readAllStandardError();
+    EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.startsWith("vantrel: too few file descriptors: ")) << errors.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DescriptorLimitTest,
+                         ::testing::Values(DescriptorCase{"8", 8, 8, false},
+                                           DescriptorCase{"11", 11, 11, false},
+                                           DescriptorCase{"14", 14, 14, false},
+                                           DescriptorCase{"soft 8 alone", 8, 0, true}),
+                         CaseName<DescriptorLimitTest::ParamType>);
 
 TEST_F(ProgramTest, TerminationSignalsEndWithExitCodeZero) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
