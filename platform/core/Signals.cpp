@@ -55,6 +55,12 @@ void CatchTerminationSignals() {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
   action.sa_handler = EndStuckProgram;
   ::sigaction(SIGALRM, &action, nullptr);
+  // A launcher may have started the program with them blocked; one that came before the handler
+  // was in place is delivered to it now.
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM}) sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void SetEndBySignal(bool value) { gEndBySignal = value ? 1 : 0; }

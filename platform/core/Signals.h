@@ -6,7 +6,8 @@
 
 class QObject;
 
-// Catches the signals from now on; one that arrives before a handler is installed waits for it.
+// Catches the signals from now on, unblocking them; one that arrives before a handler is installed
+// waits for it.
 // A program still running a few seconds after the first of them is stuck and ends at once: with
 // exit code 0, or by that signal under SetEndBySignal.
 void CatchTerminationSignals();

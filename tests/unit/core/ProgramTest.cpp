@@ -413,6 +413,25 @@ TEST_F(ProgramTest, TerminationSignalsEndWithExitCodeZero) {
   }
 }
 
+// A signal that comes before the handling is in place, held by the kernel until then (the
+// launcher started the program with it blocked and pending): it still ends the program cleanly.
+TEST_F(ProgramTest, SignalBeforeTheHandlingEndsWithExitCodeZero) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("/S")}}) {
+      auto program = Start(arguments, QStringLiteral("offscreen"), [signal] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        ::sigprocmask(SIG_BLOCK, &set, nullptr);
+        ::raise(signal);
+      });
+      ASSERT_TRUE(program->waitForFinished(10000)) << "signal " << signal;
+      EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << "signal " << signal;
+      EXPECT_EQ(program->exitCode(), 0) << "signal " << signal;
+    }
+  }
+}
+
 // Wayland's own platform could neither keep the saver above the other windows nor say where the
 // pointer stands: the program refuses it in one line instead of showing a saver that misbehaves.
 TEST_F(ProgramTest, NativeWaylandIsRefusedWithOneLine) {
