@@ -86,18 +86,18 @@ TEST_F(ConfigModeTest, DialogIsCentredBesidePanels) {
   EXPECT_NEAR(Dialog.y(), workArea.y() + (workArea.height() - 406) / 2, 1);
 }
 
-// A box whose thread is stuck still ends at a termination signal: here the program may open no
-// more descriptors, so the picture buffer of the error box that OK brings up never comes from the
-// X server, and the box waits for it.
+// A box whose thread is stuck still ends at a termination signal: here the error box that OK
+// brings up waits for an answer of an X server that has stopped.
 TEST_F(ConfigModeTest, StuckBoxEndsAtATerminationSignal) {
   WriteSettings("[Config]\n");
   ASSERT_TRUE(QFile::setPermissions(SettingsPath(), QFile::ReadOwner));
   Start();
-  ASSERT_TRUE(Program->FreezeDescriptors());
   Click(kOk);
-  Server.WaitFor([&] { return WindowShown(QStringLiteral("Lumarind")); });
+  Server.Suspend();
   Program->Signal(SIGTERM);
-  EXPECT_EQ(Program->WaitForExit(20000), 0);
+  const int exitCode = Program->WaitForExit(20000);
+  Server.Resume();
+  EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(ConfigModeTest, DialogHasItsTitleAndSize) {

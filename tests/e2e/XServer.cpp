@@ -19,7 +19,6 @@
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -265,6 +264,14 @@ QString XServer::TitleUnderPointer() {
     window = child;
   }
   return QString();
+}
+
+void XServer::Suspend() {
+  if (FPid > 0) ::kill(FPid, SIGSTOP);
+}
+
+void XServer::Resume() {
+  if (FPid > 0) ::kill(FPid, SIGCONT);
 }
 
 void XServer::PressButton(int button) {
@@ -664,14 +671,5 @@ int ProgramProcess::WaitForEndingSignal(int milliseconds) {
 }
 
 void ProgramProcess::Signal(int signal) { SignalProcess(FProcess->processId(), signal); }
-
-bool ProgramProcess::FreezeDescriptors() {
-  const pid_t pid = pid_t(FProcess->processId());
-  const QDir open(QStringLiteral("/proc/%1/fd").arg(pid));
-  const rlim_t count =
-      rlim_t(open.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
-  const rlimit limit{count, count};
-  return pid > 0 && count > 0 && ::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
-}
 
 QByteArray ProgramProcess::ErrorOutput() { return FProcess->readAllStandardError(); }

@@ -51,6 +51,9 @@ class XServer : public Desktop {
   XServer& operator=(const XServer&) = delete;
 
   bool Running() const { return FDisplay != nullptr; }
+  // Stops the server's process, so that it answers no client, and lets it go on again.
+  void Suspend();
+  void Resume();
   // Gives the monitors the layout they were made with again, as after a window manager that
   // arranges them its own way (mutter gives each its largest mode); true with one monitor.
   bool ArrangeMonitors();
@@ -144,8 +147,6 @@ class ProgramProcess {
   // Waits for the program to end; the signal that ended it, or 0 when it did not end by a signal.
   int WaitForEndingSignal(int milliseconds = 10000);
   void Signal(int signal);
-  // Lets the program open no more file descriptors than it has open now.
-  bool FreezeDescriptors();
   qint64 Pid() const;
   QByteArray ErrorOutput();
 
