@@ -30,16 +30,7 @@ void WriteSignal(int signal) {
 // X server's answer that never comes), so it ends here, as it would have ended by itself.
 void EndStuckProgram(int) {
   if (gEndBySignal == 0) ::_exit(0);
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(gFirstSignal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, gFirstSignal);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(gFirstSignal);
-  ::_exit(128 + gFirstSignal);
+  RaiseWithDefaultAction(gFirstSignal);
 }
 
 }  // namespace
