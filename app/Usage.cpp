@@ -38,8 +38,9 @@ QString UsageText() {
              "Exit status:\n"
              "  0  a normal end, another copy already running, or SIGTERM, SIGINT or SIGHUP\n"
              "     (in the drawing modes these signals end the program by the signal itself)\n"
-             "  1  no display can be opened; with --idle, the session tells no program when\n"
-             "     it is idle, or an xscreensaver daemon runs\n"
+             "  1  no display can be opened, or too few file descriptors may be; with\n"
+             "     --idle, the session tells no program when it is idle, or an xscreensaver\n"
+             "     daemon runs\n"
              "  2  a bad window id, or no such window, in the drawing modes; a bad --idle time\n")
       .arg(WindowsDirectory() + QStringLiteral("/halvex.INI"));
 }
