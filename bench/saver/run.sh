@@ -91,25 +91,8 @@ peer_text='echo Coming soon'  # the saver's default message; keeps the peers off
 declare -A interval=([default]=101 [1ms]=1)
 
 # --- what the benchmark needs --------------------------------------------------------------------
-install_missing() {
-  local missing=() package status
-  for package in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ $status == "install ok installed" ]] || missing+=("$package")
-  done
-  ((${#missing[@]})) || return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=()
-  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-}
-if ((install)); then
-  "$root/scripts/deps.sh" test
-  install_missing xvfb libx11-dev libxext-dev libxft-dev qt6-base-dev xscreensaver-data \
-    xscreensaver-data-extra xdaliclock
-fi
+# The test set holds everything the benchmark needs: Xvfb, the helpers' libraries, the peers.
+((install == 0)) || "$root/scripts/deps.sh" test
 peer_cases=()
 if ((peers)); then
   for program in "$fontglide" "$phosphor" "$xdaliclock"; do
