@@ -13,11 +13,23 @@ folder=${2:-docs}
 mkdir -p "$folder"
 work=$(mktemp -d)
 pids=()
+# Asks a child to end and waits until it has, at most 10 seconds before ending it for good.
+end() {
+  local state _
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    read -r _ _ state _ 2>/dev/null <"/proc/$1/stat" || break
+    [[ $state != Z ]] || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+# The programs first, each ended before the next, their X server last: a program whose server
+# goes first reports the broken connection.
 cleanup() {
   local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do  # the programs first, their X server last
-    if ((pids[i] > 0)); then kill "${pids[i]}" 2>/dev/null || true; fi
-  done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do end "${pids[i]}"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,8 +68,8 @@ xdotool mousemove --window "$dialog" 269 382 click 1  # "About"
 about=$(window "^About$")
 sleep 0.5
 shoot -id "$about" "$folder/about.png"
-kill "${pids[-1]}"
-wait "${pids[-1]}" 2>/dev/null || true
+end "${pids[-1]}"
+unset 'pids[-1]'
 
 "$program" /S &
 pids+=($!)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The pictures the run command takes on a machine without a display: the dialog, the About box and
-# the saver as PNG files of their sizes, each path printed, and the script ends with exit code 0.
+# the saver as PNG files of their sizes, each path printed, and the script ends with exit code 0
+# and nothing on standard error (a program outliving its X server would report the lost link).
 # Usage: screenshots_test.sh PROGRAM SOURCE_DIR
 set -euo pipefail
 program=$1 source=$2
@@ -20,5 +21,6 @@ for picture in dialog:426x406 about:409x203 saver:1024x768; do
   [[ "$(png_size "$file" 2>/dev/null)" == "${picture#*:}" ]] ||
     fail "$file is not a ${picture#*:} PNG picture"
 done
+[[ ! -s $work/errors ]] || fail "screenshots.sh wrote to standard error: $(cat "$work/errors")"
 ((failures == 0)) || exit 1
 echo "three pictures: $output"
