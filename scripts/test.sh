@@ -18,6 +18,27 @@ passed=()
 failed=()
 tests=0
 skipped=0
+reasons=$logs/skip-reasons
+
+# The reason each skipped test of a build gave (name, build folder), one line each: GoogleTest's
+# line after "Skipped", or a script's line after "skipped: ".
+record_skip_reasons() {
+  local log=$logs/$1.log
+  sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) \(Skipped\)$/\1/p' "$log" >"$logs/$1.skipped"
+  [[ -s $logs/$1.skipped ]] || return 0
+  awk -v skipped="$logs/$1.skipped" '
+    BEGIN { while ((getline name < skipped) > 0) wanted[name] = 1 }
+    /^[0-9]+\/[0-9]+ Test: / { name = $3; reason = ""; next_is_reason = 0; next }
+    next_is_reason { reason = $0; next_is_reason = 0 }
+    /: Skipped$/ { next_is_reason = 1 }
+    /^skipped: / && reason == "" { reason = substr($0, 10) }
+    /^<end of output>$/ && (name in wanted) {
+      print (reason == "" ? "gave no reason" : reason)
+      delete wanted[name]
+    }
+    END { for (name in wanted) print "gave no reason" }
+  ' "$2/Testing/Temporary/LastTest.log" >>"$reasons"
+}
 
 # Runs the tests of a build (name, build folder, ctest arguments...), records how they went.
 run_tests() {
@@ -32,6 +53,7 @@ run_tests() {
   if ((status == 0)) && [[ -n $total ]]; then
     tests=$((tests + total))
     skipped=$((skipped + $(grep -cE '\(Skipped\)$' "$log")))
+    record_skip_reasons "$name" "$build"
     passed+=("$name tests ($total)")
   else
     local names
@@ -94,8 +116,15 @@ joined() {
   local text="$*"
   echo "${text//;/, }"
 }
+# "N skipped: 12 need root for ...; 3 need ...", the most common reason first.
+skip_summary() {
+  local counted
+  counted=$(sort "$reasons" 2>/dev/null | uniq -c | sort -rn | sed -E 's/^ *([0-9]+) /\1 /' |
+    paste -sd ';' | sed 's/;/; /g')
+  echo "$skipped skipped${counted:+: $counted}"
+}
 if ((${#failed[@]} == 0)); then
-  echo "all passed: $tests tests on 2 builds ($skipped skipped), fuzzing $fuzz_seconds s, benchmarks"
+  echo "all passed: $tests tests on 2 builds ($(skip_summary)), fuzzing $fuzz_seconds s, benchmarks"
   exit 0
 fi
 echo "FAILED: $(joined "${failed[@]}")${passed[*]:+; passed: $(joined "${passed[@]}")}"

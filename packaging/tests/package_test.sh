@@ -7,8 +7,8 @@ build=$1 source=$2 kind=$3
 . "$(dirname "$0")/layout.sh"
 
 if [[ "$kind" != plain ]]; then
-  echo "skipped: a $kind build links its runtime libraries, so its package would depend on them;" \
-    "the plain build runs this test"
+  echo "skipped: run on the plain build only (a $kind build's package would depend on its" \
+    "runtime libraries)"
   exit 77
 fi
 

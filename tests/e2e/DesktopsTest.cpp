@@ -206,7 +206,7 @@ class OnTwoMonitors
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    if (::getuid() != 0) GTEST_SKIP() << "a second monitor needs Xorg's dummy driver, run as root";
+    if (::getuid() != 0) GTEST_SKIP() << "need root for a second monitor (Xorg's dummy driver)";
     StartDesktop(XServer::TwoMonitors(QSize(1024, 768), QSize(800, 600), Layout().second),
                  std::get<0>(GetParam()));
     WriteSettings("[Config]\nScreenColor=8388608\n");  // navy

@@ -166,7 +166,7 @@ class DaemonTest : public IsolatedTest {
   void SetUp() override {
     IsolatedTest::SetUp();
     if (QStandardPaths::findExecutable(QStringLiteral("xscreensaver")).isEmpty()) {
-      GTEST_SKIP() << "xscreensaver is not installed";
+      GTEST_SKIP() << "need xscreensaver, which is not installed";
     }
     Home = ConfigDir() + QStringLiteral("/home");
     QDir().mkpath(Home);

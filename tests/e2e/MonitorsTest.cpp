@@ -28,7 +28,7 @@ class MonitorsTest : public IsolatedTest {
   void SetUp() override {
     IsolatedTest::SetUp();
     if (::getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("Xorg")).isEmpty()) {
-      GTEST_SKIP() << "a second monitor needs Xorg with the dummy driver, started as root";
+      GTEST_SKIP() << "need root for a second monitor (Xorg's dummy driver)";
     }
     Server = XServer::TwoMonitors(kPrimary.size(), kSecond.size());
     ASSERT_TRUE(Server->Running()) << "Xorg with the dummy driver did not start";
