@@ -24,6 +24,7 @@
 #include "forms/Cfg.h"
 #include "platform/core/Exceptions.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/MountNamespace.h"
 #include "tests/support/TmpfsMount.h"
 
 namespace {
@@ -296,7 +297,7 @@ class SaveFailureTest : public IsolatedTest {
     EXPECT_EQ(left, QStringList{QStringLiteral("halvex.INI")}) << "nothing is left of the attempt";
   }
 
-  // Puts the settings folder on a fresh tmpfs, or skips the test when mounting is refused.
+  // Puts the settings folder on a fresh tmpfs; nothing when mounting is refused.
   std::unique_ptr<TmpfsMount> MountConfig(int kilobytes) {
     QDir(ConfigDir()).removeRecursively();
     auto mount = std::make_unique<TmpfsMount>(ConfigDir(), kilobytes);
@@ -334,7 +335,7 @@ class SaveFailureTest : public IsolatedTest {
 
 TEST_F(SaveFailureTest, FullDisk) {
   const std::unique_ptr<TmpfsMount> mount = MountConfig(256);
-  if (!mount) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!mount) return RunTestInOwnMountNamespace();
   WriteSettings(Previous);
   ASSERT_TRUE(mount->Fill());
   ExpectRefused(Save());
@@ -342,7 +343,7 @@ TEST_F(SaveFailureTest, FullDisk) {
 
 TEST_F(SaveFailureTest, ReadOnlyFileSystem) {
   const std::unique_ptr<TmpfsMount> mount = MountConfig(256);
-  if (!mount) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!mount) return RunTestInOwnMountNamespace();
   WriteSettings(Previous);
   ASSERT_TRUE(mount->MakeReadOnly());
   ExpectRefused(Save());
@@ -371,7 +372,8 @@ TEST_F(SaveFailureTest, FailedClose) {
 // Root writes into any folder, so the save runs as an ordinary user when the test runs as root.
 TEST_F(SaveFailureTest, FolderWithoutWritePermission) {
   const std::optional<std::pair<uid_t, gid_t>> user = Unprivileged();
-  if (!user && ::geteuid() == 0) GTEST_SKIP() << "no ordinary user to run the save as";
+  if (!user && ::geteuid() == 0)
+    GTEST_SKIP() << "need an ordinary user \"nobody\" to run the save as";
   WriteSettings(Previous);
   const std::function<void()> modify = RunAs(user);
   ASSERT_EQ(::chmod(QFile::encodeName(ConfigDir()).constData(), 0555), 0);
@@ -383,7 +385,8 @@ TEST_F(SaveFailureTest, FolderWithoutWritePermission) {
 // A file that exists but cannot be read is never replaced by one that lacks what it held.
 TEST_F(SaveFailureTest, UnreadableFile) {
   const std::optional<std::pair<uid_t, gid_t>> user = Unprivileged();
-  if (!user && ::geteuid() == 0) GTEST_SKIP() << "no ordinary user to run the save as";
+  if (!user && ::geteuid() == 0)
+    GTEST_SKIP() << "need an ordinary user \"nobody\" to run the save as";
   WriteSettings(Previous);
   const std::function<void()> modify = RunAs(user);
   ASSERT_EQ(::chmod(QFile::encodeName(SettingsPath()).constData(), 0200), 0);
@@ -418,8 +421,7 @@ class FullDiskDialogTest : public SettingsTest {};
 TEST_F(FullDiskDialogTest, ReportsKeepsTheDialogAndTheFile) {
   QDir(ConfigDir()).removeRecursively();
   TmpfsMount mount(ConfigDir(), 256);
-  if (!mount.Mounted())
-    GTEST_SKIP() << "cannot mount a tmpfs here: " << mount.Error().toStdString();
+  if (!mount.Mounted()) return RunTestInOwnMountNamespace();
   WriteSettings("[Config]\nBanner=50\n");
   TCfgFrm& f = Load();
   ASSERT_TRUE(mount.Fill());

@@ -16,6 +16,7 @@
 
 #include "platform/core/InstanceLock.h"
 #include "tests/support/CoreFixtures.h"
+#include "tests/support/MountNamespace.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ struct UnusableRuntimeCase {
   // How XDG_RUNTIME_DIR names the folder: its absolute path, nothing (the variable unset, where a
   // root folder would serve root), or its path relative to the working folder.
   enum class Named { Absolute, Unset, Relative } named = Named::Absolute;
+  const char* needs = "";  // why spoil may fail where nothing is mounted, the skip's reason
 };
 
 class UnusableRuntimeTest : public ProgramTest,
@@ -132,7 +134,10 @@ class UnusableRuntimeTest : public ProgramTest,
 TEST_P(UnusableRuntimeTest, SecondCopyStillSeesTheFirst) {
   const QString runtime = Spoilt();
   ASSERT_TRUE(QDir().mkpath(runtime));
-  if (!GetParam().spoil(runtime)) GTEST_SKIP() << "cannot set up this case here";
+  if (!GetParam().spoil(runtime)) {
+    if (GetParam().mounts) return RunTestInOwnMountNamespace();
+    GTEST_SKIP() << GetParam().needs;
+  }
   FMounted = GetParam().mounts;
   switch (GetParam().named) {
     case UnusableRuntimeCase::Named::Absolute:
@@ -189,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                               // Only root can give a file away.
                               return MakeFile(QFile::decodeName(lock)) &&
                                      ::chown(lock.constData(), 65534, 65534) == 0;
-                            }},
+                            },
+                            false, UnusableRuntimeCase::Named::Absolute,
+                            "need root to give a file to another user"},
         UnusableRuntimeCase{"variable unset", [](const QString&) { return true; }, false,
                             UnusableRuntimeCase::Named::Unset},
         // A usable folder, but a relative name means another folder in every working folder.
