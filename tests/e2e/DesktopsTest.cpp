@@ -1,7 +1,6 @@
 // The saver on real desktops: every case under every window manager of the table, and on two
 // monitors under some of them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -206,7 +205,6 @@ class OnTwoMonitors
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    if (::getuid() != 0) GTEST_SKIP() << "need root for a second monitor (Xorg's dummy driver)";
     StartDesktop(XServer::TwoMonitors(QSize(1024, 768), QSize(800, 600), Layout().second),
                  std::get<0>(GetParam()));
     WriteSettings("[Config]\nScreenColor=8388608\n");  // navy

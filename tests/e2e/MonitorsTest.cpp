@@ -2,7 +2,6 @@
 // screen colour, and the pointer's distance is measured across both.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <QStandardPaths>
 
@@ -27,8 +26,8 @@ class MonitorsTest : public IsolatedTest {
  protected:
   void SetUp() override {
     IsolatedTest::SetUp();
-    if (::getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("Xorg")).isEmpty()) {
-      GTEST_SKIP() << "need root for a second monitor (Xorg's dummy driver)";
+    if (QStandardPaths::findExecutable(QStringLiteral("Xorg")).isEmpty()) {
+      GTEST_SKIP() << "need Xorg for a second monitor, which is not installed";
     }
     Server = XServer::TwoMonitors(kPrimary.size(), kSecond.size());
     ASSERT_TRUE(Server->Running()) << "Xorg with the dummy driver did not start";
