@@ -26,6 +26,7 @@ share/icons/hicolor/48x48/apps/lumarind.png
 share/icons/hicolor/64x64/apps/lumarind.png
 share/icons/hicolor/scalable/apps/lumarind.svg
 share/man/man1/vantrel.1.gz
+share/metainfo/org.example.lumarind.metainfo.xml
 share/xscreensaver/config/vantrel.xml
 EOF
 }
@@ -131,6 +132,28 @@ check_tree() {
       [[ -n "$(xmllint --xpath 'normalize-space(/screensaver/_description)' "$file")" ]] ||
         fail "vantrel.xml: no description"
     fi
+  fi
+
+  # The AppStream description: valid without a single remark, launches the installed menu entry,
+  # names the licence of LICENSE, and captions each picture of the README as the README does.
+  file=$root/share/metainfo/org.example.lumarind.metainfo.xml
+  if [[ -f "$file" ]]; then
+    local remarks
+    if ! remarks=$(appstreamcli validate --pedantic --no-net "$file" 2>&1) ||
+      grep -qE '^[EWIP]: ' <<<"$remarks"; then
+      fail "appstreamcli validate --pedantic: $remarks"
+    fi
+    [[ "$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$file")" == lumarind.desktop &&
+      -f "$root/share/applications/lumarind.desktop" ]] || fail "metainfo: launches no installed lumarind.desktop"
+    [[ "$(xmllint --xpath 'string(/component/project_license)' "$file")" == MIT ]] &&
+      head -n 1 "$source/LICENSE" | grep -q '^MIT' || fail "metainfo: the project licence is not LICENSE's MIT"
+    local caption picture pictures=0
+    while IFS='|' read -r caption picture; do
+      pictures=$((pictures + 1))
+      [[ "$(xmllint --xpath "string(//screenshot[contains(image, '/$picture')]/caption)" "$file")" == "$caption" ]] ||
+        fail "metainfo: the picture $picture is not captioned '$caption'"
+    done < <(grep -oE '!\[[^]]+\]\(docs/[a-z]+\.png\)' "$source/README.md" | sed -E 's/!\[(.*)\]\(docs\/(.*)\)/\1|\2/')
+    ((pictures > 0)) || fail "no pictures found in README.md"
   fi
 
   # The licence: a machine-readable Debian copyright file carrying the text of LICENSE.
