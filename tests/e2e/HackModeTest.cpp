@@ -175,11 +175,12 @@ class DaemonTest : public IsolatedTest {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_BINARY), Program));
     QFile settings(Home + QStringLiteral("/.xscreensaver"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(
-        "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\n"
-        "fade: False\nunfade: False\n"
-        "programs: \"Lumarind\" " +
-        Program.toUtf8() + " --root \\n\n");
+    // The home is empty, as a fresh account's: the file is the one the README has such an account
+    // make, with the program's path for its name, then the test's own settings that keep the
+    // daemon from starting, locking or fading by itself.
+    settings.write("mode:      one\nselected:  0\nprograms:  \"Lumarind\"  " + Program.toUtf8() +
+                   " --root  \\n\n"
+                   "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\nunfade: False\n");
     settings.close();
     if (::getuid() == 0) {
       for (const QString& path : {ConfigDir(), Home, RuntimeDir(), settings.fileName()}) {
