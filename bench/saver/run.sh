@@ -69,11 +69,11 @@ pin=()
 [[ -z $cpus ]] || pin=(taskset -c "$cpus")
 
 # Whatever this script started ends with it, and its temporary folder goes.
-work='' xvfb_pid='' program_pid='' helper_pid=''
+work='' xvfb_pid='' program_pid='' helper_pid='' bus_pid='' bus_address=''
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {
   local pid
-  for pid in "$helper_pid" "$program_pid" "$xvfb_pid"; do
+  for pid in "$helper_pid" "$program_pid" "$xvfb_pid" "$bus_pid"; do
     if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
@@ -128,12 +128,25 @@ echo "Building saverprobe, saverfloor and qtclock"
 probe=$build/saverprobe-standalone/saverprobe
 floor=$build/saverprobe-standalone/saverfloor
 qtclock=$build/saverprobe-standalone/qtclock
-# The idle watcher, where the saver has one: it waits on the session's idle time.
+# The idle watcher, where the saver has one and a session bus can be had for it: it waits on the
+# session's idle time.
 idle_case=()
-if "$vantrel" --help 2>/dev/null | grep -q -- '--idle'; then idle_case=(idle); fi
+if "$vantrel" --help 2>/dev/null | grep -q -- '--idle' && command -v dbus-daemon >/dev/null; then
+  idle_case=(idle)
+fi
 
 # --- the private world -----------------------------------------------------------------------------
 work=$(mktemp -d "${TMPDIR:-/tmp}/saver-bench.XXXXXX")
+if ((${#idle_case[@]})); then
+  dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>/dev/null &
+  bus_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $work/bus ]] && break
+    sleep 0.05
+  done
+  bus_address=$(head -n1 "$work/bus")
+  [[ -n $bus_address ]] || { echo "run.sh: dbus-daemon gave no address" >&2; exit 1; }
+fi
 
 calc() { awk "BEGIN { $1 }"; }  # an awk program on numbers given in its text
 # Waits in the background, so that a signal is handled at once, not when the wait is over.
@@ -212,8 +225,10 @@ launch() {
         "${pin[@]}" "$program" /S >>"$log" 2>&1 &
       ;;
     idle)
+      # An hour's idle time, so that it only waits; on a session bus of its own, where it serves
+      # the inhibit service as on a plain X11 session.
       XDG_CONFIG_HOME="$work/config-default" XDG_RUNTIME_DIR="$work/runtime-$1" \
-        "${pin[@]}" "$vantrel" --idle 600 >>"$log" 2>&1 &
+        DBUS_SESSION_BUS_ADDRESS=$bus_address "${pin[@]}" "$vantrel" --idle 60 >>"$log" 2>&1 &
       ;;
     floor-*) "${pin[@]}" "$floor" --interval "${interval[${1#floor-}]}" >>"$log" 2>&1 & ;;
     qtclock) "${pin[@]}" "$qtclock" >>"$log" 2>&1 & ;;
@@ -400,13 +415,18 @@ echo "Floor: $floor"
 echo "Qt clock: $qtclock"
 ((peers)) && echo "Peers: fontglide -root -scroll, phosphor -root (both -program '$peer_text')," \
   "xdaliclock (a window of its own size); each at its defaults"
-((${#idle_case[@]})) || echo "Idle watcher: this build has no --idle; not measured"
+((${#idle_case[@]})) ||
+  echo "Idle watcher: this build has no --idle (or there is no dbus-daemon); not measured"
 [[ -z $cpus ]] || echo "Pinned to cores $cpus"
 befores=()
 [[ -z $before ]] || befores=(before-default before-1ms)
-cases=(floor-default saver-default "${befores[@]:0:1}" qtclock floor-1ms saver-1ms
-  "${befores[@]:1:1}" "${idle_case[@]}" "${peer_cases[@]}")
+first_size=${sizes%% *}
 for size in $sizes; do
+  # The idle watcher draws nothing: it is measured at the first size only.
+  cases=(floor-default saver-default "${befores[@]:0:1}" qtclock floor-1ms saver-1ms
+    "${befores[@]:1:1}")
+  [[ $size == "$first_size" ]] && cases+=("${idle_case[@]}")
+  cases+=("${peer_cases[@]}")
   prepare_settings
   for ((round = 1; round <= rounds; round++)); do
     # The order turns by one case a round, so that no case always comes first or last.
@@ -533,10 +553,13 @@ for size in $sizes; do
   table "$size" default
   table "$size" 1ms
   ((peers)) && peer_table "$size"
-  if ((${#idle_case[@]})); then
+  if ((${#idle_case[@]})) && [[ $size == "$first_size" ]]; then
     echo
-    echo "$size, the idle watcher (vantrel --idle) while it waits"
+    echo "$size, the idle watcher (vantrel --idle 60) while it waits"
     peer_row "program CPU, %" "$(r "$size/idle.cpu")"
+    local_cpu=$(r "$size/idle.cpu.median")
+    is_number "$local_cpu" && local_cpu=$(calc "printf \"%.0f\", $local_cpu * 36000")
+    peer_row "  ms of CPU an hour" "$local_cpu"
     peer_row "X server CPU, %" "$(r "$size/idle.xcpu")"
     peer_row "wake-ups/s" "$(r "$size/idle.wake")"
     peer_row "peak memory VmHWM, MB" "$(r "$size/idle.hwm")"
