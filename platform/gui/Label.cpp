@@ -1,9 +1,8 @@
 #include "Label.h"
 
-#include <QRegularExpression>
-
 #include <QEvent>
 #include <QVariant>
+#include <algorithm>
 
 #include "ParentNotify.h"
 #include "Text.h"
@@ -164,7 +163,9 @@ void TLabel::Paint() {
 }
 
 bool TLabel::OneLine(const QString& caption) const {
-  return !FWordWrap && !caption.contains(QRegularExpression(QStringLiteral("[\\r\\n\\t&]")));
+  if (FWordWrap) return false;
+  return std::none_of(caption.begin(), caption.end(),
+                      [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t' || c == u'&'; });
 }
 
 void TLabel::InvalidateChange(const QString& previous) {
