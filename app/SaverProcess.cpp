@@ -27,7 +27,7 @@ SaverProcess::SaverProcess(const QString& program, QObject* parent) : SaverLaunc
   });
 }
 
-SaverProcess::~SaverProcess() { Stop(); }
+SaverProcess::~SaverProcess() { End(); }
 
 void SaverProcess::Start() {
   if (Running()) return;
@@ -35,8 +35,12 @@ void SaverProcess::Start() {
 }
 
 void SaverProcess::Stop() {
-  if (!Running()) return;
   const QSignalBlocker quiet(this);
+  End();
+}
+
+void SaverProcess::End() {
+  if (FProcess.state() == QProcess::NotRunning) return;
   FProcess.terminate();
   if (!FProcess.waitForFinished(kStopMilliseconds)) {
     FProcess.kill();

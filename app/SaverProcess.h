@@ -6,7 +6,7 @@
 
 #include "app/SaverLauncher.h"
 
-class SaverProcess : public SaverLauncher {
+class SaverProcess final : public SaverLauncher {
   Q_OBJECT
 
  public:
@@ -18,5 +18,8 @@ class SaverProcess : public SaverLauncher {
   bool Running() const override { return FProcess.state() != QProcess::NotRunning; }
 
  private:
+  // Ends the saver, with SIGTERM and then, if it stays, SIGKILL.
+  void End();
+
   QProcess FProcess;
 };
