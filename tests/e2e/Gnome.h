@@ -39,6 +39,9 @@ class Gnome : public WaylandSession {
   using Desktop::Screenshot;
   QImage Screenshot(const QRect& area) override;
 
+  // The address of the session's bus, where the shell serves mutter's idle monitor; only the
+  // session's user may connect to it.
+  const QString& SessionBus() const { return FSessionBus; }
   // Whether the shell shows its overview, which it opens on Super.
   bool OverviewShown();
 

@@ -1,8 +1,12 @@
-// The idle watcher end to end, on each session it serves here: a plain X server, and sway and KDE
-// Plasma on Wayland with their XWayland. Each case runs on each session; the watcher gets a
-// private session bus, and idle times of three seconds.
+// The idle watcher end to end, on each session it serves here: a plain X server, and sway, KDE
+// Plasma and GNOME Shell on Wayland with their XWayland. Each case runs on each session; the
+// watcher gets a private session bus, and idle times of three seconds.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -15,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 #include "tests/e2e/WaylandSessions.h"
@@ -65,10 +70,13 @@ QDBusMessage CallScreenSaver(QDBusConnection bus, const QString& method,
   return bus.call(message);
 }
 
-// One session of the table and how to make it. Each gets the test's session bus.
+// One session of the table and how to make it. Each gets the test's session bus, but GNOME: its
+// idle monitor is on the shell's bus, which admits only the session's user, so there the watcher
+// runs as that user and the cases of the test's bus are left out.
 struct SessionCase {
   const char* name;
   std::unique_ptr<Desktop> (*start)(QString& unavailable);
+  bool shellBus = false;
 };
 
 std::unique_ptr<Desktop> StartX11(QString&) { return std::make_unique<XServer>(); }
@@ -84,6 +92,20 @@ const SessionCase kSessions[] = {
     {"X11", StartX11},
     {"sway", StartWayland<Sway>},
     {"kde", StartWayland<Kde>},
+    {"gnome", StartWayland<Gnome>, true},
+};
+
+// The user the tests' desktop sessions run as: nobody when the tests run as root.
+struct SessionUserIds {
+  uid_t uid = ::getuid();
+  gid_t gid = ::getgid();
+  SessionUserIds() {
+    if (uid != 0) return;
+    if (const passwd* nobody = ::getpwnam("nobody")) {
+      uid = nobody->pw_uid;
+      gid = nobody->pw_gid;
+    }
+  }
 };
 
 class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterface<SessionCase> {
@@ -111,7 +133,9 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
       environment = wayland->SessionEnvironment();
       environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
     }
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), Bus.Address());
+    environment.insert(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+        GetParam().shellBus ? static_cast<Gnome&>(*Session).SessionBus() : Bus.Address());
     return environment;
   }
 
@@ -122,9 +146,42 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
   void LeavePlayer() { QDBusConnection::disconnectFromBus(QStringLiteral("player")); }
 
   std::unique_ptr<ProgramProcess> StartWatcher() {
-    auto watcher =
-        std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(), kIdle, Environment());
-    return watcher;
+    if (!GetParam().shellBus) {
+      return std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(), kIdle,
+                                              Environment());
+    }
+    // Folders of the session's user, in one it can reach.
+    const SessionUserIds user;
+    const QString config = FUserFolder.path() + QStringLiteral("/config");
+    const QString runtime = FUserFolder.path() + QStringLiteral("/runtime");
+    QDir().mkpath(config);
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(FUserFolder.path()).constData(), 0711);
+    for (const QString& folder : {config, runtime}) {
+      ::chmod(QFile::encodeName(folder).constData(), 0700);
+      [[maybe_unused]] const int owned =
+          ::chown(QFile::encodeName(folder).constData(), user.uid, user.gid);
+    }
+    return std::make_unique<ProgramProcess>(*Session, config, runtime, kIdle, Environment(),
+                                            [user] {
+                                              ::setgroups(0, nullptr);
+                                              [[maybe_unused]] const int group = ::setgid(user.gid);
+                                              [[maybe_unused]] const int self = ::setuid(user.uid);
+                                            });
+  }
+
+  // The watcher holds its lock and watches: it serves the inhibit service on the test's bus, or,
+  // on the shell's, it has started a saver.
+  bool Watching(ProgramProcess& watcher) {
+    if (GetParam().shellBus) return WaitForSaver(watcher) != 0;
+    return Serving(Player());
+  }
+
+  // Leaves out a case that needs the test's own session bus.
+  bool NeedsTheTestsBus() {
+    if (!GetParam().shellBus) return false;
+    std::cout << "left out: the shell's bus admits only the session's user\n";
+    return true;
   }
 
   // Input, as a user gives it: the pointer to the other of two places far apart.
@@ -182,6 +239,7 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
 
  private:
   bool FLeft = false;
+  QTemporaryDir FUserFolder;
 };
 
 TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTimes) {
@@ -203,6 +261,7 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
+  if (NeedsTheTestsBus()) GTEST_SKIP();
   const auto watcher = StartWatcher();
   QDBusConnection player = Player();
   ASSERT_TRUE(Serving(player)) << watcher->ErrorOutput().toStdString();
@@ -224,6 +283,7 @@ TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdle
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
+  if (NeedsTheTestsBus()) GTEST_SKIP();
   const auto watcher = StartWatcher();
   {
     // The connection closes when the last handle of it goes.
@@ -244,9 +304,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
 
 TEST_P(IdleWatcherTest, ASecondWatcherEndsAtOnce) {
   const auto first = StartWatcher();
-  // The first holds its lock once it serves on the bus.
-  QDBusConnection player = Player();
-  ASSERT_TRUE(Serving(player));
+  ASSERT_TRUE(Watching(*first)) << first->ErrorOutput().toStdString();
   const auto second = StartWatcher();
   EXPECT_EQ(second->WaitForExit(), 0);
   EXPECT_TRUE(first->Running());
@@ -263,13 +321,13 @@ TEST_P(IdleWatcherTest, SigtermEndsTheWatcherAndItsSaver) {
 
 TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  QDBusConnection player = Player();
-  ASSERT_TRUE(Serving(player));
+  ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
   Session.reset();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }
 
 TEST_P(IdleWatcherTest, TheSessionBusEndingEndsTheWatcher) {
+  if (NeedsTheTestsBus()) GTEST_SKIP();
   const auto watcher = StartWatcher();
   ASSERT_TRUE(Serving(Player()));
   LeavePlayer();
