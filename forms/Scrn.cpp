@@ -21,10 +21,11 @@ namespace {
 constexpr std::array<const char*, 7> kWeekdays{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                "Thursday", "Friday", "Saturday"};
 
-// The messages other than mouse moves that end the saver.
-constexpr std::array<std::uint16_t, 10> kDismissingMessages{
-    WM_KEYDOWN,    WM_KEYUP,       WM_SYSKEYDOWN,  WM_SYSKEYUP,    WM_ACTIVATE,
-    WM_NCACTIVATE, WM_ACTIVATEAPP, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+// The messages other than mouse moves that end the saver: keys, activation changes and every
+// mouse button pressed, the side buttons included.
+constexpr std::array<std::uint16_t, 11> kDismissingMessages{
+    WM_KEYDOWN,     WM_KEYUP,       WM_SYSKEYDOWN,  WM_SYSKEYUP,    WM_ACTIVATE,   WM_NCACTIVATE,
+    WM_ACTIVATEAPP, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_XBUTTONDOWN};
 
 QString TimeText() { return TimeToStr(Now().time()); }
 
@@ -37,6 +38,7 @@ TScrnFrm::TScrnFrm() {
   PublishMethods({
       {"FormShow", Method(this, &TScrnFrm::FormShow)},
       {"FormHide", Method(this, &TScrnFrm::FormHide)},
+      {"FormResize", Method(this, &TScrnFrm::FormResize)},
       {"tmrTickTimer", Method(this, &TScrnFrm::tmrTickTimer)},
       {"Banner1End", Method(this, &TScrnFrm::Banner1End)},
   });
@@ -53,6 +55,7 @@ void TScrnFrm::FormShow(QObject*) {
   DRLabel1->SetCaption(TimeText());
   QPoint cursor;
   FStartPosPending = !GetCursorPos(cursor);
+  FScreenOrigin = ScreenRect().topLeft();
   StartPos = TSmallPoint{std::int16_t(cursor.x()), std::int16_t(cursor.y())};
   tmrTick->SetInterval(1000);
   tmrTick->SetEnabled(true);
@@ -105,6 +108,36 @@ void TScrnFrm::FormShow(QObject*) {
   DateL->Font()->SetSize(16);
   DateL->SetLeft(width / 2 - DateL->Width() / 2);
   DateL->SetTop(Label1->Top() + Label1->Height());
+}
+
+void TScrnFrm::FormResize(QObject*) {
+  // The monitors changed while the screen is shown: the controls go where the show puts them for
+  // the new size, with the captions and fonts they have.
+  const int width = ClientWidth();
+  const int height = ClientHeight();
+  Banner1->SetWidth(width);
+  DRLabel1->SetLeft(width / 2 - DRLabel1->Width() / 2);
+  const QString position = CfgFrm->ClockCB->currentText();
+  if (position == u"Bottom") {
+    DRLabel1->SetTop(height - (DRLabel1->Height() + Label1->Height() + DateL->Height() + 5));
+  } else if (position == u"Top") {
+    DRLabel1->SetTop(0);
+  } else {
+    DRLabel1->SetTop(height / 2 - DRLabel1->Height() / 2);
+  }
+  Banner1->SetTop(CfgFrm->BanPos->isChecked() ? height - Banner1->Height() : 0);
+  Label1->SetLeft(width / 2 - Label1->Width() / 2);
+  Label1->SetTop(DRLabel1->Top() + DRLabel1->Height());
+  DateL->SetLeft(width / 2 - DateL->Width() / 2);
+  DateL->SetTop(Label1->Top() + Label1->Height());
+
+  // Mouse positions are measured from the primary screen's corner; where another monitor became
+  // primary, the start position moves with that corner, so that the same place stays the same.
+  const QPoint origin = ScreenRect().topLeft();
+  const QPoint shift = FScreenOrigin - origin;
+  StartPos =
+      TSmallPoint{std::int16_t(StartPos.x + shift.x()), std::int16_t(StartPos.y + shift.y())};
+  FScreenOrigin = origin;
 }
 
 void TScrnFrm::FormHide(QObject*) {

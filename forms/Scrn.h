@@ -31,6 +31,7 @@ class TScrnFrm : public TForm {
 
   void FormShow(QObject* Sender);
   void FormHide(QObject* Sender);
+  void FormResize(QObject* Sender);
   void tmrTickTimer(QObject* Sender);
   void Banner1End(QObject* Sender);
   // The dismissal watch: closes the screen on a key, a mouse button pressed, a change of activation
@@ -41,6 +42,8 @@ class TScrnFrm : public TForm {
   // The display could not tell where the pointer stood at the show (XWayland): the first mouse
   // move then sets StartPos and does not count as a move.
   bool FStartPosPending = false;
+  // The primary screen's top-left corner in the display's coordinates, as StartPos was measured.
+  QPoint FScreenOrigin;
 };
 
 extern TScrnFrm* ScrnFrm;

@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "BitBtn.h"
+#include "CompositorHint.h"
 #include "ErrorReport.h"
 #include "Exceptions.h"
 #include "FormDescription.h"
@@ -48,7 +49,8 @@ void TForm::ReadForm(const QString& resource) {
   }
   FormReader(*this).Read(description);
   for (const auto& [name, bound] : FBound) {
-    if (!bound) throw EFormError(QStringLiteral("%1: the component %2 is missing").arg(resource, name));
+    if (!bound)
+      throw EFormError(QStringLiteral("%1: the component %2 is missing").arg(resource, name));
   }
   if (FOnCreate) CallGuarded([this] { FOnCreate(this); });
   if (FStoredVisible && (Application == nullptr || Application->ShowStoredVisibleForms())) Show();
@@ -67,7 +69,8 @@ bool TForm::BindField(const QString& name, QObject* component) {
 }
 
 void TForm::PublishMethods(std::initializer_list<MethodEntry> methods) {
-  for (const MethodEntry& entry : methods) FMethods[QString::fromLatin1(entry.name)] = entry.handler;
+  for (const MethodEntry& entry : methods)
+    FMethods[QString::fromLatin1(entry.name)] = entry.handler;
 }
 
 QVariant TForm::FindMethod(const QString& name) const {
@@ -122,12 +125,35 @@ void TForm::UpdateWindowFlags() {
     }
   }
   if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  // No window manager keeps a window above every other, notifications and menus included: on X11
+  // the full-screen form is left unmanaged and keeps itself there.
+  if (CoversScreen() && ScreenOwnership::Available()) flags |= Qt::BypassWindowManagerHint;
   // Qt hides a window whose flags change; that is no hiding of the form.
   const bool shown = isVisible();
   FChangingFlags = true;
   setWindowFlags(flags);
   if (shown) QWidget::setVisible(true);
   FChangingFlags = false;
+}
+
+void TForm::SetWindowState(TWindowState value) {
+  if (FWindowState == value) return;
+  FWindowState = value;
+  UpdateWindowFlags();
+}
+
+bool TForm::CoversScreen() const {
+  return FWindowState == wsMaximized && FBorderStyle == bsNone && FFormStyle == fsStayOnTop &&
+         FHost == nullptr;
+}
+
+void TForm::FollowMonitors() {
+  // The form covers the primary screen as it is now, the covers every other.
+  windowHandle()->setScreen(QGuiApplication::primaryScreen());
+  setGeometry(ScreenRect());
+  if (FOnResize) CallGuarded([this] { FOnResize(this); });
+  FCovers.Show(this, ColorToQColor(FColor));
+  FOwnership.KeepOnTop(this, FCovers.Windows());
 }
 
 void TForm::PlaceOnScreen() {
@@ -154,6 +180,7 @@ void TForm::setVisible(bool visible) {
       // X11 positions and makes it full screen where it was put.
       if (FBorderStyle == bsNone) {
         create();
+        KeepComposited(winId());
         windowHandle()->setScreen(QGuiApplication::primaryScreen());
         move(ScreenRect().topLeft());
       }
@@ -170,8 +197,14 @@ void TForm::setVisible(bool visible) {
     if (FWindowState == wsMaximized && FBorderStyle == bsNone && FHost == nullptr) {
       FCovers.Show(this, ColorToQColor(FColor));
     }
+    if (CoversScreen()) {
+      FOwnership.Take(this, FCovers.Windows());
+      FMonitors.Start([this] { FollowMonitors(); });
+    }
   } else {
     if (FOnHide) CallGuarded([this] { FOnHide(this); });
+    FMonitors.Stop();
+    FOwnership.Release();
     QWidget::setVisible(false);
     FCovers.Hide();
   }
@@ -179,6 +212,7 @@ void TForm::setVisible(bool visible) {
 
 void TForm::EmbedInto(unsigned long window) {
   FHost = QWindow::fromWinId(WId(window));
+  UpdateWindowFlags();
   create();
   windowHandle()->setParent(FHost);
   move(0, 0);

@@ -16,7 +16,9 @@
 #include "Events.h"
 #include "Font.h"
 #include "FormReader.h"
+#include "MonitorWatch.h"
 #include "ScreenCovers.h"
+#include "ScreenOwnership.h"
 #include "ServerBackground.h"
 
 class TForm : public ReadableForm {
@@ -50,6 +52,7 @@ class TForm : public ReadableForm {
   Q_PROPERTY(TNotifyEvent OnCreate READ OnCreate WRITE SetOnCreate)
   Q_PROPERTY(TNotifyEvent OnShow READ OnShow WRITE SetOnShow)
   Q_PROPERTY(TNotifyEvent OnHide READ OnHide WRITE SetOnHide)
+  Q_PROPERTY(TNotifyEvent OnResize READ OnResize WRITE SetOnResize)
 
  public:
   ~TForm() override;
@@ -85,7 +88,7 @@ class TForm : public ReadableForm {
   bool StoredVisible() const { return FStoredVisible; }
   void SetStoredVisible(bool value) { FStoredVisible = value; }
   TWindowState WindowState() const { return FWindowState; }
-  void SetWindowState(TWindowState value) { FWindowState = value; }
+  void SetWindowState(TWindowState value);
   // Runs each time the form becomes the active window, its window being on the screen by then.
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
   void SetOnCreate(TNotifyEvent value) { FOnCreate = std::move(value); }
@@ -93,6 +96,10 @@ class TForm : public ReadableForm {
   void SetOnShow(TNotifyEvent value) { FOnShow = std::move(value); }
   const TNotifyEvent& OnHide() const { return FOnHide; }
   void SetOnHide(TNotifyEvent value) { FOnHide = std::move(value); }
+  // Runs after a shown full-screen form has been sized to the primary screen again, the monitors
+  // having changed.
+  const TNotifyEvent& OnResize() const { return FOnResize; }
+  void SetOnResize(TNotifyEvent value) { FOnResize = std::move(value); }
 
   // The handler of that name, as the form published it; an invalid variant when there is none.
   QVariant FindMethod(const QString& name) const override;
@@ -119,14 +126,15 @@ class TForm : public ReadableForm {
   void PublishMethods(std::initializer_list<MethodEntry> methods);
   template <class F>
   static QVariant Method(F* form, void (F::*method)(QObject*)) {
-    return QVariant::fromValue(TNotifyEvent([form, method](QObject* sender) { (form->*method)(sender); }));
+    return QVariant::fromValue(
+        TNotifyEvent([form, method](QObject* sender) { (form->*method)(sender); }));
   }
   template <class F>
-  static QVariant Method(F* form, void (F::*method)(QObject*, TMouseButton, TShiftState, int, int)) {
-    return QVariant::fromValue(TMouseEvent(
-        [form, method](QObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
-          (form->*method)(sender, button, shift, x, y);
-        }));
+  static QVariant Method(F* form,
+                         void (F::*method)(QObject*, TMouseButton, TShiftState, int, int)) {
+    return QVariant::fromValue(
+        TMouseEvent([form, method](QObject* sender, TMouseButton button, TShiftState shift, int x,
+                                   int y) { (form->*method)(sender, button, shift, x, y); }));
   }
 
   void closeEvent(QCloseEvent* event) override;
@@ -142,6 +150,8 @@ class TForm : public ReadableForm {
   void UpdateWindowFlags();
   void PlaceOnScreen();
   void FocusFirstTabControl();
+  bool CoversScreen() const;
+  void FollowMonitors();
 
   TBorderIcons FBorderIcons = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
   TBorderStyle FBorderStyle = bsSizeable;
@@ -155,10 +165,13 @@ class TForm : public ReadableForm {
   class QWindow* FHost = nullptr;
   ScreenCovers FCovers;
   ServerBackground FServerBackground;
+  ScreenOwnership FOwnership;
+  MonitorWatch FMonitors;
   bool FChangingFlags = false;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnShow;
   TNotifyEvent FOnHide;
+  TNotifyEvent FOnResize;
   std::map<QString, std::function<bool(QObject*)>> FFields;
   std::map<QString, bool> FBound;
   std::map<QString, QVariant> FMethods;

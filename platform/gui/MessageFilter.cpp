@@ -49,16 +49,17 @@ std::uint16_t VirtualKey(int key) {
 }
 
 std::uint16_t MouseMessage(QEvent::Type type, Qt::MouseButton button) {
-  static constexpr std::uint16_t kMessages[3][3] = {
+  static constexpr std::uint16_t kMessages[4][3] = {
       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
       {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
       {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
+      {WM_XBUTTONDOWN, WM_XBUTTONUP, WM_XBUTTONDBLCLK},
   };
+  if (button == Qt::NoButton) return 0;
   const int row = button == Qt::LeftButton     ? 0
                   : button == Qt::RightButton  ? 1
                   : button == Qt::MiddleButton ? 2
-                                               : -1;
-  if (row < 0) return 0;
+                                               : 3;
   const int column = type == QEvent::MouseButtonPress     ? 0
                      : type == QEvent::MouseButtonRelease ? 1
                                                           : 2;
@@ -72,6 +73,8 @@ std::uint16_t MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
   if (modifiers & Qt::ShiftModifier) keys |= 0x0004;
   if (modifiers & Qt::ControlModifier) keys |= 0x0008;
   if (buttons & Qt::MiddleButton) keys |= 0x0010;
+  if (buttons & Qt::BackButton) keys |= 0x0020;
+  if (buttons & Qt::ForwardButton) keys |= 0x0040;
   return keys;
 }
 
@@ -94,6 +97,31 @@ MessageFilter::MessageFilter(QObject* parent) : QObject(parent) {}
 void MessageFilter::ExpectActivation(QWidget* window) {
   FExpected = window;
   FExpectedActive = window != nullptr;
+  FFocus.Watch(0, {});
+}
+
+void MessageFilter::WatchFocusOfExpectedForm() {
+  // A form the program stacks itself has no window manager moving the focus about it: from its
+  // activation on, the X server's focus leaving it is a change of activation, whatever Qt made of
+  // the events on the way (a grab of another client deactivates the window in Qt's eyes, and the
+  // real change during that grab then changes nothing there).
+  QWindow* window = FExpected->windowHandle();
+  if (!(window->flags() & Qt::BypassWindowManagerHint)) return;
+  FFocus.Watch(window->winId(), [this] {
+    if (!FEnabled || Application == nullptr || !FExpected || !FExpected->isVisible()) return;
+    TMsg message;
+    message.hwnd = FExpected->windowHandle();
+    message.wParam = 0;
+    DeliverActivation(message);
+  });
+}
+
+bool MessageFilter::DeliverActivation(TMsg& message) {
+  // A window's frame changes first, then the window itself.
+  message.message = WM_NCACTIVATE;
+  const bool handled = Deliver(message);
+  message.message = WM_ACTIVATE;
+  return Deliver(message) || handled;
 }
 
 bool MessageFilter::Activation(QObject* watched, QEvent* event) {
@@ -174,9 +202,12 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
         // The program's own activation of the form it showed; changes before it are its steps.
         if (event->type() == QEvent::FocusIn && FExpected && watched == FExpected->windowHandle()) {
           FExpectedActive = false;
+          WatchFocusOfExpectedForm();
         }
         return false;
       }
+      // The X server's focus decides for a form the program stacks itself (see above).
+      if (FFocus.Watching()) return false;
       // While mapping, raising and sizing the form, a window manager may move the focus away and
       // back; what counts is where the focus is now. Still on the form: nothing has changed.
       if (FocusStillOnExpectedForm()) return false;
@@ -188,11 +219,7 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
         message.message = WM_ACTIVATEAPP;
         return Deliver(message);
       }
-      // A window's frame changes first, then the window itself.
-      message.message = WM_NCACTIVATE;
-      const bool handled = Deliver(message);
-      message.message = WM_ACTIVATE;
-      return Deliver(message) || handled;
+      return DeliverActivation(message);
     }
     default:
       return false;

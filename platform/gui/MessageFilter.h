@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "FocusWatch.h"
+
 class QWidget;
 
 class MessageFilter : public QObject {
@@ -30,10 +32,14 @@ class MessageFilter : public QObject {
  private:
   bool Activation(QObject* watched, QEvent* event);
   bool Deliver(struct TMsg& message);
+  // WM_NCACTIVATE, then WM_ACTIVATE, with the message's window and activity.
+  bool DeliverActivation(struct TMsg& message);
+  void WatchFocusOfExpectedForm();
   // Whether the X server says the keyboard focus is on the form whose activation was expected.
   bool FocusStillOnExpectedForm() const;
 
   QPointer<QWidget> FExpected;
   bool FExpectedActive = false;
   bool FEnabled = true;
+  FocusWatch FFocus;
 };

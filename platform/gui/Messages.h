@@ -27,6 +27,10 @@ constexpr std::uint16_t WM_MBUTTONDOWN = 0x0207;
 constexpr std::uint16_t WM_MBUTTONUP = 0x0208;
 constexpr std::uint16_t WM_MBUTTONDBLCLK = 0x0209;
 constexpr std::uint16_t WM_MOUSEWHEEL = 0x020A;
+// The side buttons (back and forward, X buttons 8 and 9) and any further button of the mouse.
+constexpr std::uint16_t WM_XBUTTONDOWN = 0x020B;
+constexpr std::uint16_t WM_XBUTTONUP = 0x020C;
+constexpr std::uint16_t WM_XBUTTONDBLCLK = 0x020D;
 
 struct TMsg {
   QObject* hwnd = nullptr;  // the window the message is meant for

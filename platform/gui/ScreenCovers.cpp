@@ -18,14 +18,15 @@ ScreenCovers::~ScreenCovers() { Hide(); }
 void ScreenCovers::Show(QWidget* form, const QColor& color) {
   Hide();
   const QScreen* primary = QGuiApplication::primaryScreen();
-  const bool bypass = OnXWayland();
+  // A Wayland compositor puts every window it manages on its focused output, whatever screen the
+  // window asks for, and a full-screen one there over the saver; on X11 the program stacks the
+  // covers itself, above every other window. Either way the covers are left unmanaged, so that
+  // each stands where its monitor is.
+  const bool bypass = OnXWayland() || StacksItsOwnWindows();
   for (QScreen* screen : QGuiApplication::screens()) {
     if (screen == primary) continue;
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                             Qt::WindowDoesNotAcceptFocus;
-    // A Wayland compositor puts every window it manages on its focused output, whatever screen the
-    // window asks for, and a full-screen one there over the saver. Under XWayland the covers are
-    // left unmanaged, so that each stands where its monitor is.
     if (bypass) flags |= Qt::BypassWindowManagerHint;
     auto* cover = new QWidget(nullptr, flags);
     cover->setAttribute(Qt::WA_DeleteOnClose);
@@ -65,6 +66,14 @@ void ScreenCovers::SetColor(const QColor& color) {
     cover->setPalette(palette);
     if (!cover->updatesEnabled()) SetWindowBackground(cover->winId(), color);
   }
+}
+
+std::vector<unsigned long> ScreenCovers::Windows() const {
+  std::vector<unsigned long> windows;
+  for (const QPointer<QWidget>& cover : FCovers) {
+    if (cover) windows.push_back(cover->winId());
+  }
+  return windows;
 }
 
 QWindow* ScreenCovers::CoveredFor(const QObject* window) {

@@ -21,6 +21,8 @@ class ScreenCovers {
   void Show(QWidget* form, const QColor& color);
   void Hide();
   void SetColor(const QColor& color);
+  // The covers' native windows.
+  std::vector<unsigned long> Windows() const;
 
   // The form window a cover window stands for; nothing for other windows.
   static QWindow* CoveredFor(const QObject* window);

@@ -49,3 +49,30 @@ std::optional<unsigned long> FocusWindow() {
   std::free(reply);
   return focus;
 }
+
+bool StacksItsOwnWindows() { return X11Connection() != nullptr && !OnXWayland(); }
+
+bool WindowOfWindowManager(unsigned long window) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return false;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+  static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
+  if (atom == nullptr) return false;
+  const xcb_atom_t name = atom->atom;
+  std::free(atom);
+  if (name == XCB_NONE) return false;
+  xcb_get_property_reply_t* property = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, root, name, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  if (property == nullptr) return false;
+  xcb_window_t check = XCB_NONE;
+  if (property->format == 32 && xcb_get_property_value_length(property) >= 4) {
+    check = *static_cast<const xcb_window_t*>(xcb_get_property_value(property));
+  }
+  std::free(property);
+  // Every client's ids come from a range of its own; the mask marks the part that varies.
+  const std::uint32_t clientBits = ~setup->resource_id_mask;
+  return check != XCB_NONE && (check & clientBits) == (std::uint32_t(window) & clientBits);
+}

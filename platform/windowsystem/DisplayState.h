@@ -12,3 +12,10 @@ bool OnXWayland();
 bool PointerPositionKnown();
 // The window that holds the keyboard focus; nothing when it is unknown.
 std::optional<unsigned long> FocusWindow();
+// Whether the program keeps its full-screen windows on top and takes the input for them itself,
+// as unmanaged windows: on an X server that is not XWayland. A Wayland compositor draws unmanaged
+// windows of XWayland where it pleases and gives them no input of its own.
+bool StacksItsOwnWindows();
+// Whether the window belongs to the running window manager: to the client that names its check
+// window in _NET_SUPPORTING_WM_CHECK, whose window ids all share one base. False without one.
+bool WindowOfWindowManager(unsigned long window);

@@ -1,0 +1,31 @@
+#include "ScreenOwnership.h"
+
+#include <QWidget>
+
+#include "CompositorHint.h"
+#include "DisplayState.h"
+#include "ServerScreenSaver.h"
+
+bool ScreenOwnership::Available() { return StacksItsOwnWindows(); }
+
+void ScreenOwnership::Take(QWidget* form, const std::vector<unsigned long>& covers) {
+  if (!Available()) return;
+  // An idle tool may start the saver just as the server's saver blanks the screen; the saver is
+  // to be seen.
+  ResetServerScreenSaver();
+  KeepComposited(form->winId());
+  KeepOnTop(form, covers);
+  FGrab.Take(form->winId());
+}
+
+void ScreenOwnership::KeepOnTop(QWidget* form, const std::vector<unsigned long>& covers) {
+  if (!Available()) return;
+  std::vector<unsigned long> windows = covers;
+  windows.push_back(form->winId());
+  FStacking.Keep(windows);
+}
+
+void ScreenOwnership::Release() {
+  FStacking.Stop();
+  FGrab.Release();
+}

@@ -1,0 +1,31 @@
+// Keeps a set of the program's unmanaged windows above every other window of the display: whenever
+// another client maps, raises or restacks a top-level window, they are raised again. No window
+// manager stacks an unmanaged window, so nothing else would keep it there.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <cstdint>
+#include <vector>
+
+class StackingGuard : public QAbstractNativeEventFilter {
+ public:
+  StackingGuard() = default;
+  ~StackingGuard() override;
+  StackingGuard(const StackingGuard&) = delete;
+  StackingGuard& operator=(const StackingGuard&) = delete;
+
+  // From now on the windows stay on top, the last of them uppermost; an empty set stops it.
+  void Keep(const std::vector<unsigned long>& windows);
+  void Stop() { Keep({}); }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+ private:
+  void Raise();
+  bool Ours(std::uint32_t window) const;
+
+  std::vector<unsigned long> FWindows;
+  // The root window's event mask as Qt had it; restored when the guard stops.
+  std::uint32_t FRootMask = 0;
+  bool FWatching = false;
+};
