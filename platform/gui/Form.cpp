@@ -9,7 +9,6 @@
 
 #include "Application.h"
 #include "BitBtn.h"
-#include "CompositorHint.h"
 #include "ErrorReport.h"
 #include "Exceptions.h"
 #include "FormDescription.h"
@@ -180,7 +179,6 @@ void TForm::setVisible(bool visible) {
       // X11 positions and makes it full screen where it was put.
       if (FBorderStyle == bsNone) {
         create();
-        KeepComposited(winId());
         windowHandle()->setScreen(QGuiApplication::primaryScreen());
         move(ScreenRect().topLeft());
       }

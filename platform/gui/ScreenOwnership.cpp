@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "CompositorHint.h"
 #include "DisplayState.h"
 #include "ServerScreenSaver.h"
 
@@ -13,7 +12,6 @@ void ScreenOwnership::Take(QWidget* form, const std::vector<unsigned long>& cove
   // An idle tool may start the saver just as the server's saver blanks the screen; the saver is
   // to be seen.
   ResetServerScreenSaver();
-  KeepComposited(form->winId());
   KeepOnTop(form, covers);
   FGrab.Take(form->winId());
 }

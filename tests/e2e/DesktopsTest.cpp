@@ -222,7 +222,9 @@ TEST_P(OnTwoMonitors, ClockOnThePrimaryOtherCoveredAndFivePixelsKeepIt) {
   })) << "the clock on the primary monitor";
   EXPECT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(Layout().other), kNavy); }))
       << "the other monitor covered in the screen colour";
-  EXPECT_EQ(Server->Screenshot(primary).pixel(5, 5), kNavy);
+  // Away from the seam: mutter draws a shadow around an unmanaged window that does not span the
+  // whole screen, and the other monitor's cover casts one a few pixels onto the saver.
+  EXPECT_EQ(Server->Screenshot(primary).pixel(512, 5), kNavy);
   Server->MovePointer(Middle() + QPoint(5, -5));
   EXPECT_TRUE(StaysUp(*saver, Layout().primary));
   Server->MovePointer(Middle() + QPoint(-16, 0));
