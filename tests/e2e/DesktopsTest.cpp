@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "tests/e2e/SaverEndings.h"
+#include "tests/e2e/ScreenCases.h"
 #include "tests/e2e/WindowManager.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
@@ -175,6 +176,56 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, EndsOnEachDesktop,
                            for (char& c : name)
                              c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return DesktopName(std::get<0>(info.param)) + "_" + name;
+                         });
+
+// Nothing of another program shows over the saver, whatever it puts on the screen, and no key
+// typed while the saver shows reaches another window: the saver ends on the input instead.
+class OwnsTheScreenOnEachDesktop
+    : public DesktopTest,
+      public ::testing::WithParamInterface<std::tuple<WindowManagerKind, ScreenCase>> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    StartDesktop(std::make_unique<XServer>(QSize(1024, 768)), std::get<0>(GetParam()));
+  }
+};
+
+TEST_P(OwnsTheScreenOnEachDesktop, NothingShowsAndTheInputEndsIt) {
+  const ScreenCase& screenCase = std::get<1>(GetParam());
+  if (screenCase.during == screen_cases::Notify &&
+      QStandardPaths::findExecutable(QStringLiteral("dunst")).isEmpty()) {
+    GTEST_SKIP() << "dunst is not installed";
+  }
+  constexpr QRgb kBeneath = 0xFF00FF00;
+  // The window the user worked in, with the focus; an Enter there would press its button.
+  const unsigned long beneath = Server->CreateClientWindow(QRect(100, 400, 300, 200), kBeneath,
+                                                           XServer::ClientWindow::Plain);
+  Server->Focus(beneath);
+  Scene scene{*Server, Home.path()};
+  screenCase.before(scene);
+  const auto saver = StartSaver(QPoint(500, 400));
+  ASSERT_FALSE(HasFailure());
+  screenCase.during(scene);
+  QThread::msleep(500);
+  const QImage shot = Server->Screenshot();
+  EXPECT_TRUE(SaverShownAt(*Server, {}));
+  // dunst draws a critical notification in red on dark red.
+  for (const QRgb color : {kIntruder, kBeneath, QRgb(0xFFFF0000), QRgb(0xFF900000)}) {
+    EXPECT_EQ(CountPixels(shot, color), 0) << "another program's colour " << std::hex << color;
+  }
+  ASSERT_TRUE(saver->Running()) << saver->ErrorOutput().toStdString();
+  screenCase.input(scene);
+  EXPECT_EQ(saver->WaitForExit(), 0) << saver->ErrorOutput().toStdString();
+  EXPECT_EQ(Server->KeyPressesOn(beneath), 0) << "a key reached the window beneath";
+  if (scene.window != 0) EXPECT_EQ(Server->KeyPressesOn(scene.window), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnsTheScreenOnEachDesktop,
+                         ::testing::Combine(::testing::ValuesIn(kWindowManagers),
+                                            ::testing::ValuesIn(kScreenCases)),
+                         [](const auto& info) {
+                           return DesktopName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
                          });
 
 // Two monitors: the primary of 1024 x 768 and a second of 800 x 600 beside it.

@@ -17,7 +17,7 @@
 #include "SessionProcess.h"
 #include "XServer.h"
 
-const WindowManagerKind kWindowManagers[7] = {
+const WindowManagerKind kWindowManagers[8] = {
     {"openbox", {QStringLiteral("openbox")}, false},
     {"metacity", {QStringLiteral("metacity")}, false},
     {"icewm", {QStringLiteral("icewm")}, false},
@@ -30,6 +30,11 @@ const WindowManagerKind kWindowManagers[7] = {
       QStringLiteral("--sm-disable")},
      true},
     {"kwin_x11", {QStringLiteral("kwin_x11"), QStringLiteral("--replace")}, true},
+    // A compositing manager of its own beside a window manager that has none.
+    {"openbox_picom",
+     {QStringLiteral("sh"), QStringLiteral("-c"),
+      QStringLiteral("picom --backend xrender --no-fading-openclose & exec openbox")},
+     false},
 };
 
 namespace {

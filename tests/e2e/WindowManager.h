@@ -24,8 +24,8 @@ struct WindowManagerKind {
 
 inline void PrintTo(const WindowManagerKind& kind, std::ostream* out) { *out << kind.name; }
 
-// The window managers the end-to-end tests run on.
-extern const WindowManagerKind kWindowManagers[7];
+// The window managers the end-to-end tests run on, the last with a compositing manager beside it.
+extern const WindowManagerKind kWindowManagers[8];
 
 class WindowManager {
  public:

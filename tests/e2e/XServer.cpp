@@ -486,6 +486,66 @@ unsigned long XServer::CreateWindow(const QRect& geometry, const QString& title)
   return window;
 }
 
+unsigned long XServer::CreateClientWindow(const QRect& geometry, QRgb color, ClientWindow kind) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = color & 0xFFFFFF;
+  attributes.override_redirect = kind == ClientWindow::Menu ? True : False;
+  attributes.event_mask = KeyPressMask;
+  const Window window = XCreateWindow(
+      FDisplay, DefaultRootWindow(FDisplay), geometry.x(), geometry.y(),
+      unsigned(geometry.width()), unsigned(geometry.height()), 0, CopyFromParent, InputOutput,
+      CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+  FKeyPresses[window] = 0;
+  const char* state = kind == ClientWindow::AlwaysOnTop  ? "_NET_WM_STATE_ABOVE"
+                      : kind == ClientWindow::FullScreen ? "_NET_WM_STATE_FULLSCREEN"
+                                                         : nullptr;
+  if (state != nullptr) {
+    const Atom value = XInternAtom(FDisplay, state, False);
+    XChangeProperty(FDisplay, window, XInternAtom(FDisplay, "_NET_WM_STATE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  }
+  XStoreName(FDisplay, window, "another program");
+  XMapRaised(FDisplay, window);
+  XSync(FDisplay, False);
+  WaitUntilViewable(window);
+  return window;
+}
+
+void XServer::Focus(unsigned long window) {
+  XSetInputFocus(FDisplay, window, RevertToParent, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+void XServer::Unmap(unsigned long window) {
+  XUnmapWindow(FDisplay, window);
+  XSync(FDisplay, False);
+}
+
+bool XServer::GrabInput(unsigned long window, bool pointer) {
+  bool granted = XGrabKeyboard(FDisplay, window, False, GrabModeAsync, GrabModeAsync,
+                               CurrentTime) == GrabSuccess;
+  if (pointer) {
+    granted = XGrabPointer(FDisplay, window, False, ButtonPressMask | ButtonReleaseMask,
+                           GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess &&
+              granted;
+  }
+  XSync(FDisplay, False);
+  return granted;
+}
+
+void XServer::UngrabInput() {
+  XUngrabKeyboard(FDisplay, CurrentTime);
+  XUngrabPointer(FDisplay, CurrentTime);
+  XSync(FDisplay, False);
+}
+
+int XServer::KeyPressesOn(unsigned long window) {
+  XSync(FDisplay, False);
+  XEvent event;
+  while (XCheckTypedEvent(FDisplay, KeyPress, &event)) ++FKeyPresses[event.xkey.window];
+  return FKeyPresses[window];
+}
+
 void XServer::DestroyWindow(unsigned long window) {
   XDestroyWindow(FDisplay, window);
   XSync(FDisplay, False);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,25 @@ class XServer : public Desktop {
   QRect WindowRect(const QString& title);
   // A plain window of another client, mapped at the given place; its id.
   unsigned long CreateWindow(const QRect& geometry, const QString& title = {});
+  // A window of another client in one colour, as programs make them, mapped and shown; it
+  // counts the keys pressed on it (KeyPressesOn).
+  enum class ClientWindow {
+    Plain,
+    AlwaysOnTop,  // _NET_WM_STATE_ABOVE
+    FullScreen,   // _NET_WM_STATE_FULLSCREEN
+    Menu,         // unmanaged, as a menu or a notification
+  };
+  unsigned long CreateClientWindow(const QRect& geometry, QRgb color, ClientWindow kind);
+  void Focus(unsigned long window);
+  void Unmap(unsigned long window);
+  // Takes the keyboard, and the pointer too when asked, for a window of this client; true when
+  // the server granted it.
+  bool GrabInput(unsigned long window, bool pointer);
+  void UngrabInput();
+  // How many key presses the window has had since it was made.
+  int KeyPressesOn(unsigned long window);
+  // Runs xrandr on this server; true when it succeeded.
+  bool Xrandr(const QStringList& arguments);
   void DestroyWindow(unsigned long window);
   // An area of the screen's memory itself, as the virtual server keeps it in a file: what a monitor
   // would show, whatever any client's view of the windows. A null image on the dummy Xorg server.
@@ -119,7 +139,6 @@ class XServer : public Desktop {
   bool ThiefShown();
   // Waits until a window of this client is shown; a window manager maps it when it pleases.
   bool WaitUntilViewable(unsigned long window);
-  bool Xrandr(const QStringList& arguments);
   // Starts the server command, to which "-displayfd <fd>" is added, and connects to it.
   void Start(std::vector<std::string> command);
 
@@ -128,6 +147,7 @@ class XServer : public Desktop {
   QSize FSize;
   _XDisplay* FDisplay = nullptr;
   unsigned long FThief = 0;
+  std::map<unsigned long, int> FKeyPresses;
   QString FFolder;  // the dummy server's configuration and log, or the virtual server's screen file
   std::vector<QStringList> FMonitorLayout;  // xrandr's steps that arrange the monitors
 };
