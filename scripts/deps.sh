@@ -27,6 +27,7 @@ test_packages=(
   xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock
   xserver-xorg-core xserver-xorg-video-dummy
   openbox metacity icewm fluxbox xfwm4 mutter kwin-x11 dbus-daemon
+  picom dunst libnotify-bin
   sway swayidle xwayland wtype grim
   gnome-shell gjs kwin-wayland plasma-workspace plasma-desktop qtwayland5 weston
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian appstream

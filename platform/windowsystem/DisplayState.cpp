@@ -76,3 +76,11 @@ bool WindowOfWindowManager(unsigned long window) {
   const std::uint32_t clientBits = ~setup->resource_id_mask;
   return check != XCB_NONE && (check & clientBits) == (std::uint32_t(window) & clientBits);
 }
+
+bool WindowOfThisProgram(unsigned long window) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return false;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const std::uint32_t clientBits = ~setup->resource_id_mask;
+  return (std::uint32_t(window) & clientBits) == (setup->resource_id_base & clientBits);
+}

@@ -19,3 +19,5 @@ bool StacksItsOwnWindows();
 // Whether the window belongs to the running window manager: to the client that names its check
 // window in _NET_SUPPORTING_WM_CHECK, whose window ids all share one base. False without one.
 bool WindowOfWindowManager(unsigned long window);
+// Whether the window is one of the program's own, made on Qt's connection.
+bool WindowOfThisProgram(unsigned long window);

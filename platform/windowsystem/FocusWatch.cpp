@@ -58,7 +58,7 @@ void FocusWatch::Check() {
   // a window of its own, or on none, now and then late for a change long past: that is no other
   // program's activation, and the window takes the focus back.
   if (*focus <= XCB_INPUT_FOCUS_POINTER_ROOT || WindowOfWindowManager(*focus) ||
-      *focus == RootWindow()) {
+      WindowOfThisProgram(*focus) || *focus == RootWindow()) {
     TakeFocus();
     return;
   }

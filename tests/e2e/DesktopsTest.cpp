@@ -2,11 +2,13 @@
 // monitors under some of them.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cctype>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/e2e/SaverEndings.h"
 #include "tests/e2e/ScreenCases.h"
@@ -148,6 +150,29 @@ TEST_P(OnEachDesktop, TestStaysUpUntilInputThenTheDialogIsBack) {
   EXPECT_TRUE(program->Running());
 }
 
+// An idle tool such as xss-lock starts the saver just as the X server's own saver engages; made
+// visible here (no blanking, its pattern drawn), it would lie over the saver.
+TEST_P(OnEachDesktop, ShowsOverTheServersOwnSaver) {
+  const auto xset = [&](const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), Server->DisplayName());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("xset"), arguments);
+    return process.waitForFinished() && process.exitCode() == 0;
+  };
+  ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("600"), QStringLiteral("0")}));
+  ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("noblank")}));
+  ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("expose")}));
+  ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("activate")}));
+  const auto saver = StartSaver(QPoint(500, 400));
+  ASSERT_FALSE(HasFailure()) << "the saver is seen";
+  QThread::msleep(500);
+  EXPECT_TRUE(SaverShownAt(*Server, {})) << "and stays seen";
+  Server->TapKey("a");
+  EXPECT_EQ(saver->WaitForExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OnEachDesktop, ::testing::ValuesIn(kWindowManagers),
                          [](const auto& info) { return DesktopName(info.param); });
 
@@ -198,8 +223,8 @@ TEST_P(OwnsTheScreenOnEachDesktop, NothingShowsAndTheInputEndsIt) {
   }
   constexpr QRgb kBeneath = 0xFF00FF00;
   // The window the user worked in, with the focus; an Enter there would press its button.
-  const unsigned long beneath = Server->CreateClientWindow(QRect(100, 400, 300, 200), kBeneath,
-                                                           XServer::ClientWindow::Plain);
+  const unsigned long beneath =
+      Server->CreateClientWindow(QRect(100, 400, 300, 200), kBeneath, XServer::ClientWindow::Plain);
   Server->Focus(beneath);
   Scene scene{*Server, Home.path()};
   screenCase.before(scene);
@@ -328,6 +353,91 @@ TEST_P(OnTwoMonitors, AfterTestNoMonitorStaysCovered) {
   })) << "the cover went with the saver";
   EXPECT_TRUE(program->Running());
 }
+
+// A change of the monitors while the saver runs: the xrandr steps, where the saver's default
+// picture of the primary then stands, and the monitor that must be covered in the screen colour.
+struct MonitorChange {
+  const char* name;
+  std::vector<QStringList> steps;
+  QRect primary;  // the default picture's place: clock in the middle, band at the bottom
+  QRect other;    // empty when one monitor is left
+};
+
+const MonitorChange kMonitorChanges[] = {
+    {"added",
+     {{QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"),
+       QStringLiteral("lumarind800x600"), QStringLiteral("--right-of"), QStringLiteral("DUMMY0")}},
+     QRect(0, 0, 1024, 768),
+     QRect(1024, 0, 800, 600)},
+    {"removed",
+     {{QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--off")}},
+     QRect(0, 0, 1024, 768),
+     QRect()},
+    {"made_primary",
+     {{QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--primary")}},
+     QRect(1024, 0, 800, 600),
+     QRect(0, 0, 1024, 768)},
+};
+
+// The saver's default picture on a monitor of any size: the clock in the middle, some of the
+// message in the band at the bottom.
+bool SaverShownIn(XServer& server, const QRect& monitor) {
+  const QImage shot = server.Screenshot(monitor);
+  const QPoint middle(monitor.width() / 2, monitor.height() / 2);
+  return CountPixels(shot, QRect(middle - QPoint(200, 50), QSize(400, 100)), kClockBlue) > 500 &&
+         CountPixels(shot, QRect(0, monitor.height() - 42, monitor.width(), 42), kMessageCyan) > 20;
+}
+
+class FollowsTheMonitors
+    : public DesktopTest,
+      public ::testing::WithParamInterface<std::tuple<WindowManagerKind, MonitorChange>> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (::getuid() != 0) GTEST_SKIP() << "monitors that change need Xorg's dummy driver, as root";
+    StartDesktop(XServer::TwoMonitors(QSize(1024, 768), QSize(800, 600)), std::get<0>(GetParam()));
+    WriteSettings("[Config]\nScreenColor=8388608\n");  // navy
+  }
+};
+
+TEST_P(FollowsTheMonitors, CoversEveryMonitorLaysOutAgainAndTheChangeIsNoMove) {
+  const MonitorChange& change = std::get<1>(GetParam());
+  if (QString::fromLatin1(change.name) == u"added") {
+    ASSERT_TRUE(Server->Xrandr(
+        {QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--off")}));
+  }
+  const QPoint pointer(500, 400);
+  Server->MovePointer(pointer);
+  const auto saver = Start({QStringLiteral("/S")});
+  ASSERT_TRUE(Server->WaitFor([&] { return SaverShownIn(*Server, QRect(0, 0, 1024, 768)); }))
+      << saver->ErrorOutput().toStdString();
+  for (const QStringList& step : change.steps) ASSERT_TRUE(Server->Xrandr(step));
+  // Within a second every monitor is covered again, the picture laid out for the new primary.
+  EXPECT_TRUE(Server->WaitFor([&] { return SaverShownIn(*Server, change.primary); }, 1000));
+  if (!change.other.isEmpty()) {
+    EXPECT_TRUE(Server->WaitFor(
+        [&] {
+          // Inside its edges, where mutter may draw the shadow of an unmanaged window beside it.
+          const QImage other = Server->Screenshot(change.other.adjusted(30, 30, -30, -30));
+          return CountPixels(other, kNavy) == other.width() * other.height();
+        },
+        1000))
+        << "the other monitor covered";
+  }
+  EXPECT_TRUE(StillRunningAfterAWhile(*saver)) << "the change itself is no move";
+  Server->MovePointer(pointer + QPoint(15, -15));
+  EXPECT_TRUE(StillRunningAfterAWhile(*saver));
+  Server->MovePointer(pointer + QPoint(16, 0));
+  EXPECT_EQ(saver->WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FollowsTheMonitors,
+                         ::testing::Combine(::testing::Values(kWindowManagers[0]),
+                                            ::testing::ValuesIn(kMonitorChanges)),
+                         [](const auto& info) {
+                           return DesktopName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // Two window managers that place and stack full-screen windows in their own ways.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OnTwoMonitors,

@@ -492,9 +492,9 @@ unsigned long XServer::CreateClientWindow(const QRect& geometry, QRgb color, Cli
   attributes.override_redirect = kind == ClientWindow::Menu ? True : False;
   attributes.event_mask = KeyPressMask;
   const Window window = XCreateWindow(
-      FDisplay, DefaultRootWindow(FDisplay), geometry.x(), geometry.y(),
-      unsigned(geometry.width()), unsigned(geometry.height()), 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+      FDisplay, DefaultRootWindow(FDisplay), geometry.x(), geometry.y(), unsigned(geometry.width()),
+      unsigned(geometry.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+      CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
   FKeyPresses[window] = 0;
   const char* state = kind == ClientWindow::AlwaysOnTop  ? "_NET_WM_STATE_ABOVE"
                       : kind == ClientWindow::FullScreen ? "_NET_WM_STATE_FULLSCREEN"
