@@ -230,6 +230,7 @@ TEST_P(OwnsTheScreenOnEachDesktop, NothingShowsAndTheInputEndsIt) {
   screenCase.before(scene);
   const auto saver = StartSaver(QPoint(500, 400));
   ASSERT_FALSE(HasFailure());
+  scene.saver = saver.get();
   screenCase.during(scene);
   QThread::msleep(500);
   const QImage shot = Server->Screenshot();

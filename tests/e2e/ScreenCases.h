@@ -16,6 +16,7 @@ constexpr QRgb kIntruder = 0xFFFF00FF;
 struct Scene {
   XServer& server;
   QString folder;  // for the helpers' homes and logs
+  ProgramProcess* saver = nullptr;
   unsigned long window = 0;
   std::unique_ptr<SessionProcess> helper;
 };
@@ -76,20 +77,19 @@ inline void CloseMenuThenKey(Scene& s) {
   s.server.TapKey("a");
 }
 
-inline void HoldKeyboard(Scene& s) {
-  s.window = s.server.CreateClientWindow(QRect(100, 100, 300, 200), kIntruder,
+// While the saver runs, another client grabs the keyboard (as a settings daemon does while a key
+// is held), and the error box it shows takes the focus; then the grab ends. The focus taken is a
+// change of activation, whatever the grab made of the events on the way; a key typed while the
+// saver still showed would have to end it and reach no other window.
+inline void GrabThenFocusTaken(Scene& s) {
+  s.window = s.server.CreateClientWindow(QRect(300, 300, 200, 100), kIntruder,
                                          XServer::ClientWindow::Plain);
   s.server.GrabInput(s.window, false);
-}
-
-// While the grab holds, an error box comes up and takes the focus; then the grab ends. The focus
-// taken is a change of activation, whatever the grab made of the events on the way.
-inline void FocusTakenDuringGrab(Scene& s) {
-  const unsigned long box = s.server.CreateClientWindow(QRect(300, 300, 200, 100), kIntruder,
-                                                        XServer::ClientWindow::Plain);
-  s.server.Focus(box);
+  QThread::msleep(200);
+  s.server.Focus(s.window);
+  QThread::msleep(200);
   s.server.UngrabInput();
-  s.window = box;
+  if (!s.server.WaitFor([&] { return !s.saver->Running(); }, 1500)) s.server.TapKey("Return");
 }
 
 }  // namespace screen_cases
@@ -101,8 +101,8 @@ inline const std::array<ScreenCase, 8> kScreenCases{{
     {"full_screen_focused_window", screen_cases::FullScreenFocused, screen_cases::Nothing,
      [](Scene& s) { s.server.TapKey("Return"); }},
     {"open_menu", screen_cases::OpenMenu, screen_cases::Nothing, screen_cases::CloseMenuThenKey},
-    {"keyboard_grab_while_a_window_takes_the_focus", screen_cases::HoldKeyboard,
-     screen_cases::Nothing, screen_cases::FocusTakenDuringGrab},
+    {"keyboard_grab_while_a_window_takes_the_focus", screen_cases::Nothing, screen_cases::Nothing,
+     screen_cases::GrabThenFocusTaken},
     {"super", screen_cases::Nothing, screen_cases::Nothing,
      [](Scene& s) { s.server.TapKey("Super_L"); }},
     {"side_button", screen_cases::Nothing, screen_cases::Nothing,
