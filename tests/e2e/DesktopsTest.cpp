@@ -226,7 +226,7 @@ TEST_P(OwnsTheScreenOnEachDesktop, NothingShowsAndTheInputEndsIt) {
   const unsigned long beneath =
       Server->CreateClientWindow(QRect(100, 400, 300, 200), kBeneath, XServer::ClientWindow::Plain);
   Server->Focus(beneath);
-  Scene scene{*Server, Home.path()};
+  Scene scene{*Server, Home.path(), nullptr, 0, nullptr};
   screenCase.before(scene);
   const auto saver = StartSaver(QPoint(500, 400));
   ASSERT_FALSE(HasFailure());
@@ -243,7 +243,9 @@ TEST_P(OwnsTheScreenOnEachDesktop, NothingShowsAndTheInputEndsIt) {
   screenCase.input(scene);
   EXPECT_EQ(saver->WaitForExit(), 0) << saver->ErrorOutput().toStdString();
   EXPECT_EQ(Server->KeyPressesOn(beneath), 0) << "a key reached the window beneath";
-  if (scene.window != 0) EXPECT_EQ(Server->KeyPressesOn(scene.window), 0);
+  if (scene.window != 0) {
+    EXPECT_EQ(Server->KeyPressesOn(scene.window), 0) << "a key reached the other program";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OwnsTheScreenOnEachDesktop,

@@ -149,6 +149,52 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"clock and band both on top", "BanPos=0\nClockPos=Top\n", 0, 0}),
     CaseName<PositionTest::ParamType>);
 
+// The monitors change while the saver shows: the platform sizes the form to the new primary screen
+// and its resize handler places the controls where a show at that size puts them.
+struct ScreenChangeCase {
+  const char* name;
+  QByteArray settings;
+  QRect screen;  // the primary screen after the change
+};
+
+class ScreenChangeTest : public SaverTest,
+                         public ::testing::WithParamInterface<ScreenChangeCase> {};
+
+TEST_P(ScreenChangeTest, LaysOutAsAShowAtTheNewSizeAndKeepsTheStartPlace) {
+  Start(GetParam().settings);
+  S().Show();
+  StartPos = TSmallPoint{500, 400};
+  Screen.emplace(GetParam().screen);
+  S().setGeometry(GetParam().screen);
+  S().FormResize(&S());
+  const QRect clock = S().DRLabel1->geometry();
+  const QRect band = S().Banner1->geometry();
+  const QRect started = S().Label1->geometry();
+  const QRect date = S().DateL->geometry();
+  // The pointer stood at 500, 400 from the old primary's corner, the origin.
+  const QPoint moved = -GetParam().screen.topLeft();
+  EXPECT_EQ(StartPos.x, 500 + moved.x());
+  EXPECT_EQ(StartPos.y, 400 + moved.y());
+
+  S().Hide();
+  S().Show();
+  EXPECT_EQ(S().DRLabel1->geometry(), clock);
+  EXPECT_EQ(S().Banner1->geometry(), band);
+  EXPECT_EQ(S().Label1->geometry(), started);
+  EXPECT_EQ(S().DateL->geometry(), date);
+  EXPECT_LE(band.bottom(), GetParam().screen.height() - 1) << "the band stays on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScreenChangeTest,
+    ::testing::Values(ScreenChangeCase{"smaller", {}, QRect(0, 0, 800, 600)},
+                      ScreenChangeCase{"another made primary", {}, QRect(1024, 0, 1280, 1024)},
+                      ScreenChangeCase{"bottom clock on a smaller screen", "ClockPos=Bottom\n",
+                                       QRect(0, 0, 800, 600)},
+                      ScreenChangeCase{"top clock, band on top", "ClockPos=Top\nBanPos=0\n",
+                                       QRect(0, 0, 640, 480)}),
+    CaseName<ScreenChangeTest::ParamType>);
+
 TEST_F(SaverTest, LinesAndClockHiddenFromTheFirstShow) {
   Start("EnableClock=0\nStartScreen=0\nDate=0\n");
   S().Show();

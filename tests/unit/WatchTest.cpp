@@ -122,9 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"left button down", WM_LBUTTONDOWN, true},
         MessageCase{"right button down", WM_RBUTTONDOWN, true},
         MessageCase{"middle button down", WM_MBUTTONDOWN, true},
+        MessageCase{"side button down", WM_XBUTTONDOWN, true},
         MessageCase{"left button up", WM_LBUTTONUP, false},
         MessageCase{"right button up", WM_RBUTTONUP, false},
         MessageCase{"middle button up", WM_MBUTTONUP, false},
+        MessageCase{"side button up", WM_XBUTTONUP, false},
         MessageCase{"double click", WM_LBUTTONDBLCLK, false},
         MessageCase{"character", WM_CHAR, false}, MessageCase{"wheel", WM_MOUSEWHEEL, false},
         MessageCase{"timer", 0x0113, false}, MessageCase{"paint", 0x000F, false}),
@@ -166,6 +168,18 @@ TEST_F(InputTest, MouseAndKeysBecomeMessagesOnce) {
   EXPECT_EQ(Messages[5].wParam, 'A');
   EXPECT_EQ(Messages[7].wParam, 0x12) << "Alt";
   EXPECT_EQ(Messages[11].wParam, 0x79) << "F10";
+}
+
+TEST_F(InputTest, SideButtonsAreButtonsToo) {
+  QTest::mouseMove(Dialog(), QPoint(30, 40));
+  for (const Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton, Qt::ExtraButton3}) {
+    Messages.clear();
+    QTest::mousePress(Dialog(), button, {}, QPoint(30, 40));
+    QTest::mouseRelease(Dialog(), button, {}, QPoint(30, 40));
+    ASSERT_EQ(Messages.size(), 2u) << button;
+    EXPECT_EQ(Messages[0].message, WM_XBUTTONDOWN);
+    EXPECT_EQ(Messages[1].message, WM_XBUTTONUP);
+  }
 }
 
 TEST_F(InputTest, HandledMessagesAreNotDispatched) {
