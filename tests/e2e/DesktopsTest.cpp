@@ -427,9 +427,16 @@ TEST_P(FollowsTheMonitors, CoversEveryMonitorLaysOutAgainAndTheChangeIsNoMove) {
         1000))
         << "the other monitor covered";
   }
-  EXPECT_TRUE(StillRunningAfterAWhile(*saver)) << "the change itself is no move";
+  const QPoint middle = change.primary.center();
+  const QRect clock(middle - QPoint(200, 50), QSize(400, 100));
+  const auto staysUp = [&] {
+    return Server->HoldsWhileItChanges(clock, [&] {
+      return saver->Running() && CountPixels(Server->Screenshot(clock), kClockBlue) > 500;
+    });
+  };
+  EXPECT_TRUE(staysUp()) << "the change itself is no move";
   Server->MovePointer(pointer + QPoint(15, -15));
-  EXPECT_TRUE(StillRunningAfterAWhile(*saver));
+  EXPECT_TRUE(staysUp());
   Server->MovePointer(pointer + QPoint(16, 0));
   EXPECT_EQ(saver->WaitForExit(), 0);
 }
