@@ -53,10 +53,7 @@ void TScrnFrm::FormShow(QObject*) {
   const int height = ClientHeight();
 
   DRLabel1->SetCaption(TimeText());
-  QPoint cursor;
-  FStartPosPending = !GetCursorPos(cursor);
-  FScreenOrigin = ScreenRect().topLeft();
-  StartPos = TSmallPoint{std::int16_t(cursor.x()), std::int16_t(cursor.y())};
+  TakeStartPos();
   tmrTick->SetInterval(1000);
   tmrTick->SetEnabled(true);
   Application->OnMessage = [this](TMsg& Msg, bool& Handled) { AppMessage(Msg, Handled); };
@@ -78,14 +75,7 @@ void TScrnFrm::FormShow(QObject*) {
   clockFont.SetColor(CfgFrm->ColorDialog1->Color());
   DRLabel1->SetHeight(-clockFont.Height());
   DRLabel1->SetLeft(width / 2 - DRLabel1->Width() / 2);
-  const QString position = CfgFrm->ClockCB->currentText();
-  if (position == u"Bottom") {
-    DRLabel1->SetTop(height - (DRLabel1->Height() + Label1->Height() + DateL->Height() + 5));
-  } else if (position == u"Top") {
-    DRLabel1->SetTop(0);
-  } else {
-    DRLabel1->SetTop(height / 2 - DRLabel1->Height() / 2);
-  }
+  DRLabel1->SetTop(ClockTop(height));
 
   Banner1->SetTop(CfgFrm->BanPos->isChecked() ? height - Banner1->Height() : 0);
 
@@ -110,6 +100,22 @@ void TScrnFrm::FormShow(QObject*) {
   DateL->SetTop(Label1->Top() + Label1->Height());
 }
 
+void TScrnFrm::TakeStartPos() {
+  QPoint cursor;
+  FStartPosPending = !GetCursorPos(cursor);
+  StartPos = TSmallPoint{std::int16_t(cursor.x()), std::int16_t(cursor.y())};
+}
+
+int TScrnFrm::ClockTop(int height) const {
+  // By the position's text, compared exactly, letter case included.
+  const QString position = CfgFrm->ClockCB->currentText();
+  if (position == u"Bottom") {
+    return height - (DRLabel1->Height() + Label1->Height() + DateL->Height() + 5);
+  }
+  if (position == u"Top") return 0;
+  return height / 2 - DRLabel1->Height() / 2;
+}
+
 void TScrnFrm::FormResize(QObject*) {
   // The monitors changed while the screen is shown: the controls go where the show puts them for
   // the new size, with the captions and fonts they have.
@@ -117,27 +123,17 @@ void TScrnFrm::FormResize(QObject*) {
   const int height = ClientHeight();
   Banner1->SetWidth(width);
   DRLabel1->SetLeft(width / 2 - DRLabel1->Width() / 2);
-  const QString position = CfgFrm->ClockCB->currentText();
-  if (position == u"Bottom") {
-    DRLabel1->SetTop(height - (DRLabel1->Height() + Label1->Height() + DateL->Height() + 5));
-  } else if (position == u"Top") {
-    DRLabel1->SetTop(0);
-  } else {
-    DRLabel1->SetTop(height / 2 - DRLabel1->Height() / 2);
-  }
+  DRLabel1->SetTop(ClockTop(height));
   Banner1->SetTop(CfgFrm->BanPos->isChecked() ? height - Banner1->Height() : 0);
   Label1->SetLeft(width / 2 - Label1->Width() / 2);
   Label1->SetTop(DRLabel1->Top() + DRLabel1->Height());
   DateL->SetLeft(width / 2 - DateL->Width() / 2);
   DateL->SetTop(Label1->Top() + Label1->Height());
 
-  // Mouse positions are measured from the primary screen's corner; where another monitor became
-  // primary, the start position moves with that corner, so that the same place stays the same.
-  const QPoint origin = ScreenRect().topLeft();
-  const QPoint shift = FScreenOrigin - origin;
-  StartPos =
-      TSmallPoint{std::int16_t(StartPos.x + shift.x()), std::int16_t(StartPos.y + shift.y())};
-  FScreenOrigin = origin;
+  // A change of the monitors may move the pointer (off a monitor that went), and another monitor
+  // made primary moves the corner positions are measured from: the start is taken again, as at
+  // the show, so that the change is no move.
+  TakeStartPos();
 }
 
 void TScrnFrm::FormHide(QObject*) {

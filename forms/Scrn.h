@@ -39,11 +39,14 @@ class TScrnFrm : public TForm {
   void AppMessage(TMsg& Msg, bool& Handled);
 
  private:
+  // StartPos := the cursor position now.
+  void TakeStartPos();
+  // The clock's top on a screen of that height, by the clock position setting.
+  int ClockTop(int height) const;
+
   // The display could not tell where the pointer stood at the show (XWayland): the first mouse
   // move then sets StartPos and does not count as a move.
   bool FStartPosPending = false;
-  // The primary screen's top-left corner in the display's coordinates, as StartPos was measured.
-  QPoint FScreenOrigin;
 };
 
 extern TScrnFrm* ScrnFrm;

@@ -1,5 +1,8 @@
 // Tells when the monitors change: one added or removed, resized or moved, or another made primary.
-// The changes one step of the display's configuration makes come as one notice.
+// A new arrangement may come as several notices, some of them of a state on the way (a monitor
+// gone for a moment while its mode changes). The handler runs at each, at once, before the events
+// that follow the change are handled (a pointer the server moved off a monitor that went), and
+// once more when the notices have settled.
 #pragma once
 
 #include <QObject>
@@ -12,13 +15,14 @@ class MonitorWatch : public QObject {
  public:
   MonitorWatch();
 
-  // The handler runs from the event loop after each change, while the watch is on.
-  void Start(std::function<void()> changed);
+  // The handler runs after each change, while the watch is on.
+  void Start(std::function<void()> changed) { FChanged = std::move(changed); }
   void Stop();
 
  private:
   void Follow(QScreen* screen);
+  void Changed();
 
   std::function<void()> FChanged;
-  QTimer FSettle;
+  QTimer FSettled;
 };

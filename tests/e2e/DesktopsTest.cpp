@@ -376,6 +376,12 @@ const MonitorChange kMonitorChanges[] = {
      {{QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--off")}},
      QRect(0, 0, 1024, 768),
      QRect()},
+    {"resized",
+     {{QStringLiteral("--addmode"), QStringLiteral("DUMMY0"), QStringLiteral("lumarind800x600")},
+      {QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
+       QStringLiteral("lumarind800x600")}},
+     QRect(0, 0, 800, 600),
+     QRect(1024, 0, 800, 600)},
     {"made_primary",
      {{QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--primary")}},
      QRect(1024, 0, 800, 600),
@@ -435,19 +441,29 @@ TEST_P(FollowsTheMonitors, CoversEveryMonitorLaysOutAgainAndTheChangeIsNoMove) {
     });
   };
   EXPECT_TRUE(staysUp()) << "the change itself is no move";
-  Server->MovePointer(pointer + QPoint(15, -15));
+  // The server may have moved the pointer off a monitor while it changed; moves count from there.
+  const QPoint start = Server->Pointer();
+  Server->MovePointer(start + QPoint(15, -15));
   EXPECT_TRUE(staysUp());
-  Server->MovePointer(pointer + QPoint(16, 0));
+  Server->MovePointer(start + QPoint(16, 0));
   EXPECT_EQ(saver->WaitForExit(), 0);
 }
+
+const auto kMonitorCaseName = [](const auto& info) {
+  return DesktopName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+};
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FollowsTheMonitors,
                          ::testing::Combine(::testing::Values(kWindowManagers[0]),
                                             ::testing::ValuesIn(kMonitorChanges)),
-                         [](const auto& info) {
-                           return DesktopName(std::get<0>(info.param)) + "_" +
-                                  std::get<1>(info.param).name;
-                         });
+                         kMonitorCaseName);
+// Under mutter a monitor added or made primary while the saver runs is not yet followed on the
+// screen (see the README); a monitor removed or resized is.
+INSTANTIATE_TEST_SUITE_P(Mutter, FollowsTheMonitors,
+                         ::testing::Combine(::testing::Values(kWindowManagers[5]),
+                                            ::testing::Values(kMonitorChanges[1],
+                                                              kMonitorChanges[2])),
+                         kMonitorCaseName);
 
 // Two window managers that place and stack full-screen windows in their own ways.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, OnTwoMonitors,

@@ -160,7 +160,7 @@ struct ScreenChangeCase {
 class ScreenChangeTest : public SaverTest,
                          public ::testing::WithParamInterface<ScreenChangeCase> {};
 
-TEST_P(ScreenChangeTest, LaysOutAsAShowAtTheNewSizeAndKeepsTheStartPlace) {
+TEST_P(ScreenChangeTest, LaysOutAsAShowAtTheNewSizeAndTakesTheStartAgain) {
   Start(GetParam().settings);
   S().Show();
   StartPos = TSmallPoint{500, 400};
@@ -171,10 +171,11 @@ TEST_P(ScreenChangeTest, LaysOutAsAShowAtTheNewSizeAndKeepsTheStartPlace) {
   const QRect band = S().Banner1->geometry();
   const QRect started = S().Label1->geometry();
   const QRect date = S().DateL->geometry();
-  // The pointer stood at 500, 400 from the old primary's corner, the origin.
-  const QPoint moved = -GetParam().screen.topLeft();
-  EXPECT_EQ(StartPos.x, 500 + moved.x());
-  EXPECT_EQ(StartPos.y, 400 + moved.y());
+  // The start is taken again where the pointer stands, measured from the new primary's corner.
+  QPoint cursor;
+  GetCursorPos(cursor);
+  EXPECT_EQ(StartPos.x, cursor.x());
+  EXPECT_EQ(StartPos.y, cursor.y());
 
   S().Hide();
   S().Show();
