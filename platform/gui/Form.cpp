@@ -148,11 +148,16 @@ bool TForm::CoversScreen() const {
 
 void TForm::FollowMonitors() {
   // The form covers the primary screen as it is now, the covers every other.
+  const bool moved = geometry() != ScreenRect();
   windowHandle()->setScreen(QGuiApplication::primaryScreen());
   setGeometry(ScreenRect());
   if (FOnResize) CallGuarded([this] { FOnResize(this); });
   FCovers.Show(this, ColorToQColor(FColor));
-  FOwnership.KeepOnTop(this, FCovers.Windows());
+  if (moved) {
+    FOwnership.Resized(this, FCovers.Windows());
+  } else {
+    FOwnership.KeepOnTop(this, FCovers.Windows());
+  }
 }
 
 void TForm::PlaceOnScreen() {

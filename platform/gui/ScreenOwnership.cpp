@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "CompositorRefresh.h"
 #include "DisplayState.h"
 #include "ServerScreenSaver.h"
 
@@ -21,6 +22,13 @@ void ScreenOwnership::KeepOnTop(QWidget* form, const std::vector<unsigned long>&
   std::vector<unsigned long> windows = covers;
   windows.push_back(form->winId());
   FStacking.Keep(windows);
+}
+
+void ScreenOwnership::Resized(QWidget* form, const std::vector<unsigned long>& covers) {
+  if (!Available()) return;
+  ShowWindowAnew(form->winId());
+  KeepOnTop(form, covers);
+  FGrab.TakeAgain();
 }
 
 void ScreenOwnership::Release() {

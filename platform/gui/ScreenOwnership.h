@@ -18,6 +18,8 @@ class ScreenOwnership {
   void Take(QWidget* form, const std::vector<unsigned long>& covers);
   // The covers made again for a new arrangement of the monitors.
   void KeepOnTop(QWidget* form, const std::vector<unsigned long>& covers);
+  // The form moved or sized for a new arrangement, with covers made again.
+  void Resized(QWidget* form, const std::vector<unsigned long>& covers);
   void Release();
 
  private:

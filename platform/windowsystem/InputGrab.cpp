@@ -36,6 +36,14 @@ void InputGrab::Take(unsigned long window) {
   if (!FKeyboard || !FPointer) FRetry.start();
 }
 
+void InputGrab::TakeAgain() {
+  if (FWindow == 0) return;
+  FKeyboard = false;
+  FPointer = false;
+  TryToGrab();
+  if (!FKeyboard || !FPointer) FRetry.start();
+}
+
 void InputGrab::TryToGrab() {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr || FWindow == 0) return;

@@ -15,6 +15,8 @@ class InputGrab {
   InputGrab& operator=(const InputGrab&) = delete;
 
   void Take(unsigned long window);
+  // Takes the input again for the same window, after something ended the grabs (its unmapping).
+  void TakeAgain();
   void Release();
   bool HasKeyboard() const { return FKeyboard; }
   bool HasPointer() const { return FPointer; }
