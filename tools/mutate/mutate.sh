@@ -40,14 +40,15 @@ log=$scratch/last.log
 mkdir -p "$source_copy"
 
 # The scratch copy follows the working tree: tracked files and new ones git does not ignore. Only
-# files that differ are copied, so the build that follows is incremental.
+# files that differ are copied, and they get the time of the copy: the build that follows compiles
+# them again, and only them, even where the tree's file is older than what was built from the copy.
 echo "== copying the working tree to $source_copy"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard) |
   while IFS= read -r -d '' file; do
     [[ -f "$root/$file" ]] || continue
     if ! cmp -s "$root/$file" "$source_copy/$file"; then
       mkdir -p "$(dirname "$source_copy/$file")"
-      cp -p "$root/$file" "$source_copy/$file"
+      cp "$root/$file" "$source_copy/$file"
     fi
   done
 
