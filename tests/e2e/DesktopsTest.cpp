@@ -164,9 +164,11 @@ TEST_P(OnEachDesktop, ShowsOverTheServersOwnSaver) {
   ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("600"), QStringLiteral("0")}));
   ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("noblank")}));
   ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("expose")}));
+  // Input would turn the server's saver off: the pointer is put in place before it engages.
+  Server->MovePointer(QPoint(500, 400));
   ASSERT_TRUE(xset({QStringLiteral("s"), QStringLiteral("activate")}));
-  const auto saver = StartSaver(QPoint(500, 400));
-  ASSERT_FALSE(HasFailure()) << "the saver is seen";
+  const auto saver = Start({QStringLiteral("/S")});
+  ASSERT_TRUE(Server->WaitFor([&] { return SaverShownAt(*Server, {}); })) << "the saver is seen";
   QThread::msleep(500);
   EXPECT_TRUE(SaverShownAt(*Server, {})) << "and stays seen";
   Server->TapKey("a");
