@@ -20,7 +20,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${SAVER_BENCH_SECONDS:-20}
-warmup=${SAVER_BENCH_WARMUP:-1}
+warmup=${SAVER_BENCH_WARMUP:-3}
 sample_rate=${SAVER_BENCH_SAMPLE_RATE:-500}
 build=${SAVER_BENCH_BUILD_DIR:-$root/build-bench}
 vantrel=${SAVER_BENCH_VANTREL:-}
@@ -36,7 +36,7 @@ usage() { sed -n '2,19s/^# \{0,1\}//p' "$0"; }
 while (($#)); do
   case $1 in
     --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
-    --short) seconds=2 rounds=1 peers=0 sizes=1920x1080; shift ;;
+    --short) seconds=2 rounds=1 peers=0 sizes=1920x1080 warmup=1; shift ;;
     --rounds | --repeat) rounds=${2:?$1 needs a value}; shift 2 ;;
     --sizes) sizes=${2:?--sizes needs a value}; shift 2 ;;
     --no-peers) peers=0; shift ;;
