@@ -194,6 +194,12 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
       message.wParam = VirtualKey(key->key());
       break;
     }
+    case QEvent::Leave: {
+      if (!ShellTookThePointer(watched, event)) return false;
+      // It has the keyboard too: the program is no longer the active one.
+      message.wParam = 0;
+      return DeliverActivation(message);
+    }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::ApplicationStateChange: {
@@ -225,6 +231,20 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
       return false;
   }
   return Deliver(message);
+}
+
+bool MessageFilter::ShellTookThePointer(QObject* watched, QEvent* event) const {
+  if (!event->spontaneous() || !watched->isWindowType() || FExpectedActive || !OnXWayland()) {
+    return false;
+  }
+  // Nothing of the program or of other clients lies above a full-screen form under XWayland, but
+  // the compositor may put something of its own there, such as GNOME's overview on Super, which
+  // takes the pointer and the keyboard and tells the X server of the pointer alone: the pointer
+  // then stands over no X window. Between two windows of the program it is over the next at once.
+  const auto* window = static_cast<const QWindow*>(watched);
+  const bool fullScreen = (window->windowStates() & Qt::WindowFullScreen) ||
+                          ScreenCovers::CoveredFor(watched) != nullptr;
+  return fullScreen && !PointerOverAnyWindow();
 }
 
 bool MessageFilter::FocusStillOnExpectedForm() const {

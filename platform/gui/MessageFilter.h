@@ -1,7 +1,8 @@
 // Turns each user input that reaches one of the program's windows into one message record and gives
 // it to the application's message hook before Qt dispatches it: mouse moves, button presses and
 // releases, double clicks and the wheel with client coordinates, key presses and releases (the
-// system variants while Alt is held or for F10), and changes of activation.
+// system variants while Alt is held or for F10), and changes of activation, among them the shell of
+// a Wayland desktop taking pointer and keyboard over a full-screen form.
 //
 // Showing a form makes the desktop activate it; until that activation has arrived, activation
 // changes are the program's own doing, not the user's, and give no messages. Later changes give
@@ -35,6 +36,8 @@ class MessageFilter : public QObject {
   // WM_NCACTIVATE, then WM_ACTIVATE, with the message's window and activity.
   bool DeliverActivation(struct TMsg& message);
   void WatchFocusOfExpectedForm();
+  // Whether the pointer left a full-screen form for something the compositor shows above it.
+  bool ShellTookThePointer(QObject* watched, QEvent* event) const;
   // Whether the X server says the keyboard focus is on the form whose activation was expected.
   bool FocusStillOnExpectedForm() const;
 

@@ -39,6 +39,18 @@ bool PointerPositionKnown() {
   return sameScreen;
 }
 
+bool PointerOverAnyWindow() {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return true;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_query_pointer_reply_t* reply =
+      xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+  if (reply == nullptr) return true;
+  const bool over = reply->child != XCB_NONE;
+  std::free(reply);
+  return over;
+}
+
 std::optional<unsigned long> FocusWindow() {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return std::nullopt;

@@ -10,6 +10,9 @@ bool OnXWayland();
 // server is not XWayland, whose idea of the position stays stale until the compositor's next
 // pointer event reaches one of its windows. Always true off X11.
 bool PointerPositionKnown();
+// Whether the pointer stands over a window of any X client: false over the root window alone,
+// which under XWayland means over something of the compositor's own. True off X11.
+bool PointerOverAnyWindow();
 // The window that holds the keyboard focus; nothing when it is unknown.
 std::optional<unsigned long> FocusWindow();
 // Whether the program keeps its full-screen windows on top and takes the input for them itself,

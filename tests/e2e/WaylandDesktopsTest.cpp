@@ -156,9 +156,18 @@ TEST_P(EndsOnEachWaylandDesktop, WithExitCodeZero) {
   EXPECT_EQ(Program->WaitForExit(), 0) << Program->ErrorOutput().toStdString();
 }
 
+// Beyond the endings every desktop shares: the key that opens GNOME's overview and KDE's launcher,
+// which the shell takes for itself.
+const EndCase kWaylandEndings[] = {
+    {"Super", [](Desktop& d, ProgramProcess&) { d.TapKey("Super_L"); }},
+};
+
 INSTANTIATE_TEST_SUITE_P(Desktops, EndsOnEachWaylandDesktop,
                          ::testing::Combine(::testing::ValuesIn(kWaylandSessions),
-                                            ::testing::ValuesIn(kSaverEndings)),
+                                            ::testing::Values(kSaverEndings[0], kSaverEndings[1],
+                                                              kSaverEndings[2], kSaverEndings[3],
+                                                              kSaverEndings[4], kSaverEndings[5],
+                                                              kWaylandEndings[0])),
                          [](const auto& info) {
                            std::string name = std::get<1>(info.param).name;
                            for (char& c : name)
