@@ -29,7 +29,7 @@ test_packages=(
   openbox metacity icewm fluxbox xfwm4 mutter kwin-x11 dbus-daemon
   picom dunst libnotify-bin
   sway swayidle xwayland wtype grim
-  gnome-shell gjs kwin-wayland plasma-workspace plasma-desktop qtwayland5 weston
+  gnome-shell gjs kwin-wayland plasma-workspace plasma-desktop qtwayland5 weston libnotify-bin
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian appstream
   clang
 )

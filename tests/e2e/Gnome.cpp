@@ -149,10 +149,8 @@ bool Gnome::StartSession(QSize monitor) {
                                                        QDir::Files | QDir::Hidden);
   if (display.isEmpty() || cookies.isEmpty()) return false;
   FXauthority = FRuntime + QLatin1Char('/') + cookies.first();
-  WaitFor([&] {
-    FX = XServer::Attach(display, monitor, FXauthority);
-    return FX->Running() || !FShell.Running();
-  });
+  if (!WaitFor([&] { return XServer::Answers(display) || !FShell.Running(); })) return false;
+  FX = XServer::Attach(display, monitor, FXauthority);
   if (!FX->Running()) return false;
 
   QFile bus(address);
@@ -234,6 +232,15 @@ void Gnome::ReleaseKey(const char* keysym) {
 void Gnome::TapKey(const char* keysym) {
   PressKey(keysym);
   ReleaseKey(keysym);
+}
+
+bool Gnome::Notify(const QString& summary, bool critical) {
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FSessionBus);
+  return FUser.Run({QStringLiteral("notify-send"), QStringLiteral("--urgency"),
+                    critical ? QStringLiteral("critical") : QStringLiteral("normal"), summary},
+                   environment) == 0;
 }
 
 bool Gnome::OverviewShown() { return Helper("overview") == "ok 1"; }

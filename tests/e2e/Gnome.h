@@ -42,6 +42,8 @@ class Gnome : public WaylandSession {
   // The address of the session's bus, where the shell serves mutter's idle monitor; only the
   // session's user may connect to it.
   const QString& SessionBus() const { return FSessionBus; }
+  // Through the shell, which shows GNOME's notifications itself.
+  bool Notify(const QString& summary, bool critical) override;
   // Whether the shell shows its overview, which it opens on Super.
   bool OverviewShown();
 

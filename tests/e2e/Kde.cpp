@@ -17,9 +17,20 @@ Kde::Kde(QSize output) : NestedSession("kwin_wayland", output) {
   if (!FXSockets->Taken() || !FUser.Give(FXauthority)) return;
   const QString socket = QStringLiteral("wayland-lumarind");
   FWayland = FRuntime + QLatin1Char('/') + socket;
-  QStringList command{
-      QStringLiteral("dbus-run-session"), QStringLiteral("--"), kwin,
-      QStringLiteral("--x11-display"),    OuterDisplayName(),   QStringLiteral("--xwayland")};
+  // Under a session bus of its own, whose address is written down for notify-send.
+  FSessionBusFile = FFolder.path() + QStringLiteral("/home/session-bus");
+  QStringList command{QStringLiteral("dbus-run-session"),
+                      QStringLiteral("--"),
+                      QStringLiteral("sh"),
+                      QStringLiteral("-c"),
+                      QStringLiteral("printf %s \"$DBUS_SESSION_BUS_ADDRESS\" >'%1.new' && "
+                                     "mv '%1.new' '%1' && exec \"$@\"")
+                          .arg(FSessionBusFile),
+                      QStringLiteral("sh"),
+                      kwin,
+                      QStringLiteral("--x11-display"),
+                      OuterDisplayName(),
+                      QStringLiteral("--xwayland")};
   for (int fd : FXSockets->Descriptors()) {
     command << QStringLiteral("--xwayland-fd") << QString::number(fd);
   }
@@ -49,6 +60,17 @@ Kde::Kde(QSize output) : NestedSession("kwin_wayland", output) {
         return steady >= 20;
       },
       30000);
+}
+
+bool Kde::Notify(const QString& summary, bool critical) {
+  QFile bus(FSessionBusFile);
+  if (!bus.open(QIODevice::ReadOnly)) return false;
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(bus.readAll()));
+  return FUser.Run({QStringLiteral("notify-send"), QStringLiteral("--urgency"),
+                    critical ? QStringLiteral("critical") : QStringLiteral("normal"), summary},
+                   environment) == 0;
 }
 
 Kde::~Kde() {

@@ -13,8 +13,11 @@ class Kde : public NestedSession {
   ~Kde() override;
 
   bool Running() const override { return NestedSession::Running() && FPlasmaReady; }
+  // Through plasmashell, which shows the notifications of a Plasma desktop.
+  bool Notify(const QString& summary, bool critical) override;
 
  private:
   std::unique_ptr<XDisplaySockets> FXSockets;
   bool FPlasmaReady = false;
+  QString FSessionBusFile;
 };

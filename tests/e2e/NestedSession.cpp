@@ -65,11 +65,13 @@ QString NestedSession::WaitForLogLine(const QString& text) {
 
 bool NestedSession::AttachX(const QString& display, const QString& xauthority) {
   FXauthority = xauthority;
-  // It takes clients a moment after it says where it listens.
-  WaitFor([&] {
-    FX = XServer::Attach(display, FOuter.Size(), xauthority);
-    return FX->Running() || !FCompositor.Running();
-  });
+  // It takes clients a moment after it says where it listens, or after the compositor has been
+  // handed its sockets.
+  if (!WaitFor([&] { return XServer::Answers(display) || !FCompositor.Running(); }) ||
+      !FCompositor.Running()) {
+    return false;
+  }
+  FX = XServer::Attach(display, FOuter.Size(), xauthority);
   return FX->Running();
 }
 

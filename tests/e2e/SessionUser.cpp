@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 SessionUser::SessionUser(const char* compositor) : FUid(::getuid()), FGid(::getgid()) {
   if (const passwd* tester = ::getpwuid(FUid)) FTester = QString::fromLocal8Bit(tester->pw_name);
@@ -26,6 +27,20 @@ QStringList SessionUser::Command(const QStringList& command) const {
   return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(FUid),
                      QStringLiteral("--regid=%1").arg(FGid), QStringLiteral("--clear-groups")} +
          command;
+}
+
+int SessionUser::Run(const QStringList& command, const QProcessEnvironment& environment) const {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QStringList arguments = Command(command);
+  process.start(arguments.takeFirst(), arguments);
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 bool SessionUser::Give(const QString& path) const {

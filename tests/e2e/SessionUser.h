@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ class SessionUser {
   const QString& TesterName() const { return FTester; }
   // The command, started so that it runs as the session's user.
   QStringList Command(const QStringList& command) const;
+  // Runs the command as the session's user with the environment and waits for it; its exit code,
+  // or -1 when it did not end by itself within a few seconds.
+  int Run(const QStringList& command, const QProcessEnvironment& environment) const;
   // Gives a file or folder to the session's user; true when it did.
   bool Give(const QString& path) const;
   // A folder only the session's user reaches, as XDG_RUNTIME_DIR asks; true when it was made.

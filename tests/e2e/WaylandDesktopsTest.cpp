@@ -2,6 +2,7 @@
 // table, with input as the compositor delivers a user's and the pictures it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -104,6 +105,111 @@ TEST_P(OnEachWaylandDesktop, FifteenPixelsKeepItSixteenEndIt) {
   Session->MovePointer(kStart + QPoint(0, 16));
   EXPECT_EQ(Program->WaitForExit(), 0);
 }
+
+// Another client's window that asks to be above the others, or full screen and focused: the saver
+// covers it, takes the key meant for it, and ends on it.
+struct OtherWindowCase {
+  const char* name;
+  XServer::ClientWindow kind;
+};
+
+class OverAWindowOnEachWaylandDesktop
+    : public WaylandDesktopTest,
+      public ::testing::WithParamInterface<std::tuple<WaylandSessionKind, OtherWindowCase>> {
+ protected:
+  void SetUp() override {
+    WaylandDesktopTest::SetUp();
+    StartDesktop(std::get<0>(GetParam()));
+  }
+};
+
+TEST_P(OverAWindowOnEachWaylandDesktop, CoversItAndEndsOnTheKeyMeantForIt) {
+  constexpr QRgb kOlive = 0xFF808000;
+  const unsigned long window = Session->X().CreateClientWindow(QRect(100, 100, 300, 200), kOlive,
+                                                               std::get<1>(GetParam()).kind);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(Session->WaitFor([&] { return CountPixels(Session->Screenshot(), kOlive) > 1000; }))
+      << "the window shows before the saver";
+  StartSaver();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_TRUE(Session->WaitFor([&] { return CountPixels(Session->Screenshot(), kOlive) == 0; }));
+  EXPECT_TRUE(Session->HoldsWhileItChanges(kClock, [&] {
+    return Program->Running() && CountPixels(Session->Screenshot(), kOlive) == 0;
+  })) << "and it stays covered";
+  Session->TapKey("a");
+  EXPECT_EQ(Program->WaitForExit(), 0);
+  EXPECT_EQ(Session->X().KeyPressesOn(window), 0) << "the key reached the other window";
+}
+
+const OtherWindowCase kOtherWindows[] = {
+    {"always_on_top", XServer::ClientWindow::AlwaysOnTop},
+    {"full_screen", XServer::ClientWindow::FullScreen},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OverAWindowOnEachWaylandDesktop,
+                         ::testing::Combine(::testing::ValuesIn(kWaylandSessions),
+                                            ::testing::ValuesIn(kOtherWindows)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// Outside the rows of the clock with its lines and of the band, the saver's screen is black:
+// nothing of another client or of the shell shows over it.
+int ForeignPixels(const QImage& shot) {
+  const int outside = shot.width() * (shot.height() - 150 - 42);
+  return outside - CountPixels(shot, QRect(0, 0, shot.width(), 330), kBlack) -
+         CountPixels(shot, QRect(0, 480, shot.width(), shot.height() - 480 - 42), kBlack);
+}
+
+// The desktops with a notification service of their own: GNOME's shell and plasmashell. Both draw
+// a critical notification above full-screen windows, in a layer of the compositor's own that no
+// client can lie over: it shows over the saver, which goes on running.
+struct NotificationCase {
+  const char* name;
+  bool critical;
+};
+
+class NotifiedOnEachWaylandDesktop
+    : public WaylandDesktopTest,
+      public ::testing::WithParamInterface<std::tuple<WaylandSessionKind, NotificationCase>> {
+ protected:
+  void SetUp() override {
+    WaylandDesktopTest::SetUp();
+    StartDesktop(std::get<0>(GetParam()));
+  }
+};
+
+TEST_P(NotifiedOnEachWaylandDesktop, ANotificationDoesNotShowOverTheSaver) {
+  StartSaver();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(Session->Notify(QStringLiteral("Lumarind test"), std::get<1>(GetParam()).critical));
+  // Watched for three ticks of the clock: time for the shell to show it.
+  int most = 0;
+  Session->HoldsWhileItChanges(
+      kClock,
+      [&] {
+        most = std::max(most, ForeignPixels(Session->Screenshot()));
+        return true;
+      },
+      3);
+  if (!std::get<1>(GetParam()).critical) {
+    EXPECT_EQ(most, 0) << "pixels of the notification over the saver";
+  }
+  EXPECT_TRUE(Program->Running());
+  EXPECT_TRUE(SaverShown(Session->Screenshot()));
+}
+
+const NotificationCase kNotifications[] = {{"normal", false}, {"critical", true}};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, NotifiedOnEachWaylandDesktop,
+                         ::testing::Combine(::testing::Values(kWaylandSessions[0],
+                                                              kWaylandSessions[1]),
+                                            ::testing::ValuesIn(kNotifications)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // Test is the dialog's first control, which has the keyboard when the dialog opens: Space presses
 // it. (Weston does not tell its X clients where it shows their windows, so a click could not find

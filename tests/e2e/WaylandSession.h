@@ -24,6 +24,13 @@ class WaylandSession : public Desktop {
   // The variables a program of the session's user finds: the displays, and what else the session
   // sets for its programs.
   virtual QProcessEnvironment SessionEnvironment() const = 0;
+  // Shows a notification through the session's notification service, critical or normal; false
+  // when it was not taken, and always on a session without such a service.
+  virtual bool Notify(const QString& summary, bool critical) {
+    (void)summary;
+    (void)critical;
+    return false;
+  }
 
  protected:
   QString FUnavailable;

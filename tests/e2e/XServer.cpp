@@ -18,11 +18,15 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,26 @@ std::unique_ptr<XServer> XServer::Attach(const QString& display, QSize size,
     }
   }
   return server;
+}
+
+bool XServer::Answers(const QString& display, int milliseconds) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path =
+      "/tmp/.X11-unix/X" + display.mid(1).section(QLatin1Char('.'), 0, 0).toLatin1();
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  // The connection set-up of the protocol, little-endian, version 11.0, without authorization: any
+  // server answers it, if only to refuse it.
+  const char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  pollfd readable{fd, POLLIN, 0};
+  const bool answered =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      ::write(fd, setup, sizeof setup) == ssize_t(sizeof setup) &&
+      ::poll(&readable, 1, milliseconds) == 1;
+  ::close(fd);
+  return answered;
 }
 
 bool XServer::Xrandr(const QStringList& arguments) {

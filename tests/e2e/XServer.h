@@ -47,6 +47,10 @@ class XServer : public Desktop {
   // the authority file that holds its cookie, when it asks for one.
   static std::unique_ptr<XServer> Attach(const QString& display, QSize size,
                                          const QString& xauthority = {});
+  // Whether an X server answers a connection on the local display within the time. A client's
+  // connection waits for as long as no server takes it, as on sockets bound for a server that is
+  // still to start.
+  static bool Answers(const QString& display, int milliseconds = 1000);
   ~XServer() override;
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
