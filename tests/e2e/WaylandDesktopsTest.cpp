@@ -186,13 +186,13 @@ TEST_P(NotifiedOnEachWaylandDesktop, ANotificationDoesNotShowOverTheSaver) {
   ASSERT_TRUE(Session->Notify(QStringLiteral("Lumarind test"), std::get<1>(GetParam()).critical));
   // Watched for three ticks of the clock: time for the shell to show it.
   int most = 0;
-  Session->HoldsWhileItChanges(
+  EXPECT_TRUE(Session->HoldsWhileItChanges(
       kClock,
       [&] {
         most = std::max(most, ForeignPixels(Session->Screenshot()));
-        return true;
+        return Program->Running();
       },
-      3);
+      3));
   if (!std::get<1>(GetParam()).critical) {
     EXPECT_EQ(most, 0) << "pixels of the notification over the saver";
   }
@@ -210,6 +210,23 @@ INSTANTIATE_TEST_SUITE_P(Desktops, NotifiedOnEachWaylandDesktop,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;
                          });
+
+// XWayland learns where the pointer stands from the compositor. GNOME, sway and Weston say it as
+// the saver appears, so a first move of more than 15 pixels ends the saver; KWin says it only with
+// the first move, which then gives the start position, and the next such move ends it.
+TEST_P(OnEachWaylandDesktop, AFirstMoveOfSixteenPixels) {
+  StartSaver();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(StaysUp(1));
+  Session->MovePointer(kStart + QPoint(16, 0));
+  if (GetParam().saysWhereThePointerIsAtOnce) {
+    EXPECT_EQ(Program->WaitForExit(), 0);
+    return;
+  }
+  EXPECT_TRUE(StaysUp());
+  Session->MovePointer(kStart + QPoint(32, 0));
+  EXPECT_EQ(Program->WaitForExit(), 0);
+}
 
 // Test is the dialog's first control, which has the keyboard when the dialog opens: Space presses
 // it. (Weston does not tell its X clients where it shows their windows, so a click could not find

@@ -17,6 +17,9 @@ struct WaylandSessionKind {
   // When the focused window goes, the compositor gives the keyboard to the window beneath it.
   // Weston gives it to none: a window that remains takes keys again once clicked.
   bool givesTheKeyboardBack = true;
+  // The compositor tells XWayland where the pointer stands when a window appears under it. KWin
+  // tells it only when the pointer next moves.
+  bool saysWhereThePointerIsAtOnce = true;
 };
 
 inline void PrintTo(const WaylandSessionKind& kind, std::ostream* out) { *out << kind.name; }
@@ -28,7 +31,7 @@ std::unique_ptr<WaylandSession> StartSession() {
 
 inline const std::array<WaylandSessionKind, 4> kWaylandSessions{{
     {"gnome", StartSession<Gnome>},
-    {"kde", StartSession<Kde>},
+    {"kde", StartSession<Kde>, true, false},
     {"weston", StartSession<Weston>, false},
     {"sway", StartSession<Sway>},
 }};
