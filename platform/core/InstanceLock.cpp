@@ -38,17 +38,39 @@ InstanceLock::InstanceLock(const QString& program) {
   // first copy started, as Qt makes a missing one) still meet at the temporary folder's lock. A
   // runtime folder that is missing, not writable, or holds a lock file that is a link or another
   // user's is passed over.
-  for (const QString& path : {RuntimeLockPath(program), TemporaryLockPath(program)}) {
+  const QString temporary = TemporaryLockPath(program);
+  for (const QString& path : {RuntimeLockPath(program), temporary}) {
     if (path.isEmpty()) continue;
-    const int descriptor = Open(path);
-    if (descriptor < 0) continue;
-    FDescriptors.push_back(descriptor);
+    const Taken taken = Take(path);
+    if (taken.descriptor < 0) continue;
+    FDescriptors.push_back(taken.descriptor);
     if (FPath.isEmpty()) FPath = path;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (!taken.locked) {
       FPrevious = true;
       return;
     }
+    if (path == temporary) FHeldTemporary = path;
   }
+}
+
+InstanceLock::Taken InstanceLock::Take(const QString& path) {
+  // The holder of the temporary folder's lock removes its file when it ends. A copy that opened the
+  // file just before that holds the lock of a file no longer named there, so it opens the name
+  // again until the file it locked is the one the name gives.
+  const QByteArray name = QFile::encodeName(path);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int descriptor = Open(path);
+    if (descriptor < 0) return {};
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) return {descriptor, false};
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(descriptor, &opened) == 0 && ::lstat(name.constData(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+      return {descriptor, true};
+    }
+    ::close(descriptor);
+  }
+  return {};
 }
 
 int InstanceLock::Open(const QString& path) {
@@ -66,5 +88,8 @@ int InstanceLock::Open(const QString& path) {
 }
 
 InstanceLock::~InstanceLock() {
+  // Removed while still locked, so that no copy takes the lock of a file about to go; a crash
+  // leaves the file, and the next copy to end removes it.
+  if (!FHeldTemporary.isEmpty()) ::unlink(QFile::encodeName(FHeldTemporary).constData());
   for (const int descriptor : FDescriptors) ::close(descriptor);
 }

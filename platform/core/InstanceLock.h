@@ -1,6 +1,7 @@
 // The previous-instance check: advisory locks on per-user files, in the runtime folder and in the
 // temporary folder, held for the life of the process. The kernel drops it when the process ends,
-// however it ends, so a crash never blocks the next start.
+// however it ends, so a crash never blocks the next start; the temporary folder's file goes with a
+// copy that ends normally.
 #pragma once
 
 #include <QString>
@@ -27,11 +28,18 @@ class InstanceLock {
   static QString TemporaryLockPath(const QString& program);
 
  private:
+  struct Taken {
+    int descriptor = -1;  // -1 when the file cannot be used
+    bool locked = false;  // false when another process holds its lock
+  };
+  // Opens the file and tries its lock.
+  static Taken Take(const QString& path);
   // Opens the file for locking: a regular file of this user, reached without following a link;
   // -1 when it cannot be used.
   static int Open(const QString& path);
 
   std::vector<int> FDescriptors;
+  QString FHeldTemporary;  // the temporary folder's lock file, removed at the end
   bool FPrevious = false;
   QString FPath;
 };

@@ -262,6 +262,23 @@ TEST_F(RuntimeChangeTest, CopiesWithAnotherRuntimeFolderDoNotMeet) {
   EXPECT_FALSE(InstanceLock(QStringLiteral("vantrel")).PreviousInstance());
 }
 
+// The temporary folder is shared by every session and test: a copy that ends takes its lock file
+// with it, and a copy that starts after that takes the lock afresh.
+TEST_F(RuntimeChangeTest, ACopyThatEndsLeavesNoLockInTheTemporaryFolder) {
+  const QString temporary = InstanceLock::TemporaryLockPath(QStringLiteral("vantrel"));
+  {
+    const InstanceLock first(QStringLiteral("vantrel"));
+    ASSERT_FALSE(first.PreviousInstance());
+    EXPECT_TRUE(QFileInfo::exists(temporary));
+    EXPECT_TRUE(InstanceLock(QStringLiteral("vantrel")).PreviousInstance());
+    EXPECT_TRUE(QFileInfo::exists(temporary)) << "removed by a copy that did not hold it";
+  }
+  EXPECT_FALSE(QFileInfo::exists(temporary));
+  const InstanceLock next(QStringLiteral("vantrel"));
+  EXPECT_FALSE(next.PreviousInstance());
+  EXPECT_TRUE(InstanceLock(QStringLiteral("vantrel")).PreviousInstance());
+}
+
 TEST_F(ProgramTest, SecondInstanceEndsAtOnceAndTouchesNothing) {
   auto first = Start({QStringLiteral("/S")});
   WaitUntilRunning(*first);
