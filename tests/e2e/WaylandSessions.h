@@ -20,6 +20,9 @@ struct WaylandSessionKind {
   // The compositor tells XWayland where the pointer stands when a window appears under it. KWin
   // tells it only when the pointer next moves.
   bool saysWhereThePointerIsAtOnce = true;
+  // The shell keeps the banner of a normal notification off a full-screen window. GNOME Shell draws
+  // it over the saver as it does a critical one.
+  bool keepsNormalNotificationsOff = true;
 };
 
 inline void PrintTo(const WaylandSessionKind& kind, std::ostream* out) { *out << kind.name; }
@@ -30,7 +33,7 @@ std::unique_ptr<WaylandSession> StartSession() {
 }
 
 inline const std::array<WaylandSessionKind, 4> kWaylandSessions{{
-    {"gnome", StartSession<Gnome>},
+    {"gnome", StartSession<Gnome>, true, true, false},
     {"kde", StartSession<Kde>, true, false},
     {"weston", StartSession<Weston>, false},
     {"sway", StartSession<Sway>},
