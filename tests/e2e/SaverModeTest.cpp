@@ -7,6 +7,22 @@
 
 namespace {
 
+constexpr QRect kClock{312, 334, 400, 100};
+
+// The saver is up once its clock and its message show.
+bool SaverUp(XServer& server) {
+  const QImage shot = server.Screenshot();
+  return CountPixels(shot, kClock, kClockBlue) > 500 &&
+         CountPixels(shot, QRect(0, 726, 1024, 42), kMessageCyan) > 20;
+}
+
+// The saver shows, and runs, until it has handled what was sent.
+bool StaysUp(XServer& server, ProgramProcess& saver) {
+  return server.HoldsWhileItChanges(kClock, [&] {
+    return saver.Running() && CountPixels(server.Screenshot(kClock), kClockBlue) > 500;
+  });
+}
+
 class SaverModeTest : public IsolatedTest {
  protected:
   void SetUp() override {
@@ -16,25 +32,14 @@ class SaverModeTest : public IsolatedTest {
     BeforeStart();
     Saver = std::make_unique<ProgramProcess>(Server, ConfigDir(), RuntimeDir(),
                                              QStringList{QStringLiteral("/S")});
-    // The saver is up once its clock and its message show.
-    ASSERT_TRUE(Server.WaitFor([&] {
-      const QImage shot = Server.Screenshot();
-      return CountPixels(shot, QRect(312, 334, 400, 100), kClockBlue) > 500 &&
-             CountPixels(shot, QRect(0, 726, 1024, 42), kMessageCyan) > 20;
-    })) << Saver->ErrorOutput().toStdString();
+    ASSERT_TRUE(Server.WaitFor([&] { return SaverUp(Server); }))
+        << Saver->ErrorOutput().toStdString();
   }
 
   // What the user does before the saver starts.
   virtual void BeforeStart() {}
 
-  // The saver shows, and runs, until it has handled what was sent.
-  bool StaysUp() {
-    return Server.HoldsWhileItChanges(kClock, [&] {
-      return Saver->Running() && CountPixels(Server.Screenshot(kClock), kClockBlue) > 500;
-    });
-  }
-
-  static constexpr QRect kClock{312, 334, 400, 100};
+  bool StaysUp() { return ::StaysUp(Server, *Saver); }
 
   XServer Server{QSize(1024, 768)};
   std::unique_ptr<ProgramProcess> Saver;
@@ -100,6 +105,26 @@ TEST_F(SaverModeTest, SecondSaverEndsAtOnce) {
   ProgramProcess second(Server, ConfigDir(), RuntimeDir(), {QStringLiteral("/S")});
   EXPECT_EQ(second.WaitForExit(), 0);
   EXPECT_TRUE(Saver->Running());
+}
+
+// On a display of two X screens the saver covers the first; a pointer on the other one stands
+// nowhere on it, and where it first comes onto the saver's screen is where it started from.
+class SaverOnTwoScreensTest : public IsolatedTest {
+ protected:
+  std::unique_ptr<XServer> Server = XServer::TwoScreens(QSize(1024, 768));
+};
+
+TEST_F(SaverOnTwoScreensTest, PointerComingFromTheOtherScreenStartsWhereItArrives) {
+  ASSERT_TRUE(Server->Running());
+  ASSERT_TRUE(Server->MovePointerToScreen(1, QPoint(900, 700)));
+  ProgramProcess saver(*Server, ConfigDir(), RuntimeDir(), {QStringLiteral("/S")});
+  ASSERT_TRUE(Server->WaitFor([&] { return SaverUp(*Server); }))
+      << saver.ErrorOutput().toStdString();
+  ASSERT_TRUE(Server->MovePointerToScreen(0, QPoint(100, 100)));
+  Server->MovePointer(QPoint(110, 100));
+  EXPECT_TRUE(StaysUp(*Server, saver)) << "far from where it stood on the other screen";
+  Server->MovePointer(QPoint(130, 100));
+  EXPECT_EQ(saver.WaitForExit(), 0) << "more than 15 pixels from where it arrived";
 }
 
 }  // namespace

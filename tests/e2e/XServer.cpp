@@ -62,10 +62,12 @@ Display* OpenDisplay(const QString& name) {
 
 }  // namespace
 
-XServer::XServer(QSize size, bool openToAllUsers) : FSize(size) {
+XServer::XServer(QSize size, bool openToAllUsers, int screens) : FSize(size) {
   const std::string screen =
       std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24";
-  std::vector<std::string> command{"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  std::vector<std::string> command{"Xvfb", "-nolisten", "tcp", "-noreset"};
+  for (int i = 0; i < screens; ++i)
+    command.insert(command.end(), {"-screen", std::to_string(i), screen});
   // The server keeps its screen memory in a file there, which ScreenMemory reads.
   QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/lumarind-xvfb-XXXXXX"));
   if (folder.isValid()) {
@@ -108,6 +110,10 @@ void XServer::Start(std::vector<std::string> command) {
   if (total <= 0) return;
   FName = QStringLiteral(":%1").arg(std::atoi(buffer));
   FDisplay = OpenDisplay(FName);
+}
+
+std::unique_ptr<XServer> XServer::TwoScreens(QSize size) {
+  return std::unique_ptr<XServer>(new XServer(size, false, 2));
 }
 
 std::unique_ptr<XServer> XServer::TwoMonitors(QSize primary, QSize second, SecondMonitor where) {
@@ -245,6 +251,23 @@ XServer::~XServer() {
 void XServer::MovePointer(QPoint to) {
   XTestFakeMotionEvent(FDisplay, 0, to.x(), to.y(), CurrentTime);
   XSync(FDisplay, False);
+}
+
+bool XServer::MovePointerToScreen(int screen, QPoint to) {
+  if (screen >= ScreenCount(FDisplay)) return false;
+  const Window target = RootWindow(FDisplay, screen);
+  XWarpPointer(FDisplay, None, target, 0, 0, 0, 0, to.x(), to.y());
+  XSync(FDisplay, False);
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  // Queried from the target's root, the reply names the root the pointer is on.
+  XQueryPointer(FDisplay, target, &root, &child, &rootX, &rootY, &x, &y, &mask);
+  return root == target && QPoint(rootX, rootY) == to;
 }
 
 QPoint XServer::Pointer() {

@@ -35,7 +35,11 @@ int CountPixels(const QImage& image, const QRect& area, QRgb color);
 class XServer : public Desktop {
  public:
   // Open to all local users when asked, for clients that run as another user.
-  explicit XServer(QSize size = QSize(1024, 768), bool openToAllUsers = false);
+  explicit XServer(QSize size = QSize(1024, 768), bool openToAllUsers = false)
+      : XServer(size, openToAllUsers, 1) {}
+  // An Xvfb server whose display has two X screens of that size, :N.0 and :N.1, each with a root
+  // window of its own; clients that name none use the first.
+  static std::unique_ptr<XServer> TwoScreens(QSize size);
   // An Xorg server on the dummy video driver with two monitors side by side: the primary one of
   // size primary, the other of size second to its right, or to its left (the primary screen then
   // does not begin at the origin). Not running when Xorg cannot start here.
@@ -69,6 +73,10 @@ class XServer : public Desktop {
   QSize Size() const override { return FSize; }
 
   void MovePointer(QPoint to) override;
+  // Puts the pointer at the point of that X screen of the display; true when the server reports
+  // it there. (XTest's motion event ignores its screen argument on Xvfb; a warp to the screen's
+  // root window moves it.)
+  bool MovePointerToScreen(int screen, QPoint to);
   QPoint Pointer();
   // The title of the window the pointer stands over (inside a window manager's frame, the
   // client's); empty over none with a title.
@@ -134,6 +142,7 @@ class XServer : public Desktop {
   QImage ScreenMemory(const QRect& area);
 
  private:
+  XServer(QSize size, bool openToAllUsers, int screens);
   struct Unstarted {};
   explicit XServer(Unstarted) {}
   // The mapped top-level windows, bottom to top, with their titles and places.
