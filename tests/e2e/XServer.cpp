@@ -253,35 +253,32 @@ void XServer::MovePointer(QPoint to) {
   XSync(FDisplay, False);
 }
 
+namespace {
+
+// Where the pointer is, asked from that root window: the root it is on, and the place on it.
+std::pair<Window, QPoint> QueryPointer(Display* display, Window from) {
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned mask = 0;
+  XQueryPointer(display, from, &root, &child, &rootX, &rootY, &x, &y, &mask);
+  return {root, QPoint(rootX, rootY)};
+}
+
+}  // namespace
+
 bool XServer::MovePointerToScreen(int screen, QPoint to) {
   if (screen >= ScreenCount(FDisplay)) return false;
   const Window target = RootWindow(FDisplay, screen);
   XWarpPointer(FDisplay, None, target, 0, 0, 0, 0, to.x(), to.y());
   XSync(FDisplay, False);
-  Window root = 0;
-  Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  // Queried from the target's root, the reply names the root the pointer is on.
-  XQueryPointer(FDisplay, target, &root, &child, &rootX, &rootY, &x, &y, &mask);
-  return root == target && QPoint(rootX, rootY) == to;
+  return QueryPointer(FDisplay, target) == std::make_pair(target, to);
 }
 
-QPoint XServer::Pointer() {
-  Window root = 0;
-  Window child = 0;
-  int rootX = 0;
-  int rootY = 0;
-  int x = 0;
-  int y = 0;
-  unsigned mask = 0;
-  XQueryPointer(FDisplay, DefaultRootWindow(FDisplay), &root, &child, &rootX, &rootY, &x, &y,
-                &mask);
-  return QPoint(rootX, rootY);
-}
+QPoint XServer::Pointer() { return QueryPointer(FDisplay, DefaultRootWindow(FDisplay)).second; }
 
 QString XServer::TitleUnderPointer() {
   const Atom netName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
