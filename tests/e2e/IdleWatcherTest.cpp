@@ -177,12 +177,9 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     return Serving(Player());
   }
 
-  // Leaves out a case that needs the test's own session bus.
-  bool NeedsTheTestsBus() {
-    if (!GetParam().shellBus) return false;
-    std::cout << "left out: the shell's bus admits only the session's user\n";
-    return true;
-  }
+  // Whether a case that needs the test's own session bus is left out here.
+  bool NeedsTheTestsBus() const { return GetParam().shellBus; }
+  static constexpr const char* kShellBusOnly = "the shell's bus admits only the session's user";
 
   // Input, as a user gives it: the pointer to the other of two places far apart.
   void Touch() {
@@ -261,7 +258,7 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
-  if (NeedsTheTestsBus()) GTEST_SKIP();
+  if (NeedsTheTestsBus()) GTEST_SKIP() << kShellBusOnly;
   const auto watcher = StartWatcher();
   QDBusConnection player = Player();
   ASSERT_TRUE(Serving(player)) << watcher->ErrorOutput().toStdString();
@@ -283,7 +280,7 @@ TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdle
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
-  if (NeedsTheTestsBus()) GTEST_SKIP();
+  if (NeedsTheTestsBus()) GTEST_SKIP() << kShellBusOnly;
   const auto watcher = StartWatcher();
   {
     // The connection closes when the last handle of it goes.
@@ -327,7 +324,7 @@ TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
 }
 
 TEST_P(IdleWatcherTest, TheSessionBusEndingEndsTheWatcher) {
-  if (NeedsTheTestsBus()) GTEST_SKIP();
+  if (NeedsTheTestsBus()) GTEST_SKIP() << kShellBusOnly;
   const auto watcher = StartWatcher();
   ASSERT_TRUE(Serving(Player()));
   LeavePlayer();
