@@ -405,7 +405,6 @@ class FollowsTheMonitors
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    if (::getuid() != 0) GTEST_SKIP() << "monitors that change need Xorg's dummy driver, as root";
     StartDesktop(XServer::TwoMonitors(QSize(1024, 768), QSize(800, 600)), std::get<0>(GetParam()));
     WriteSettings("[Config]\nScreenColor=8388608\n");  // navy
   }
