@@ -9,18 +9,6 @@
 
 namespace {
 
-// Linux input codes of the left, middle and right buttons.
-int ButtonCode(int button) {
-  switch (button) {
-    case 2:
-      return 0x112;
-    case 3:
-      return 0x111;
-    default:
-      return 0x110;
-  }
-}
-
 // A system bus that lets everything through: the shell asks it for logind's seats and for
 // services that are not there, and goes on without them.
 const char kSystemBusConfig[] =
@@ -83,14 +71,7 @@ bool Gnome::StartSession(QSize monitor) {
       !FUser.MakeRuntimeFolder(FRuntime)) {
     return false;
   }
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-  environment.insert(QStringLiteral("HOME"), home);
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-  environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime);
-  environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
+  QProcessEnvironment environment = HomeEnvironment(home, FRuntime);
 
   const QString systemBus = folder + QStringLiteral("/system_bus");
   QFile config(folder + QStringLiteral("/system-bus.conf"));
@@ -204,21 +185,10 @@ QByteArray Gnome::Helper(const QByteArray& command) {
   return FHelper.readLine().trimmed();
 }
 
-void Gnome::MovePointer(QPoint to) {
+void Gnome::MoveSeatPointer(QPoint to) {
   const QPoint by = to - FPointer;
   Helper(QStringLiteral("move %1 %2").arg(by.x()).arg(by.y()).toLatin1());
   FPointer = to;
-  // XWayland hears of it a moment later, and only over one of its windows; a click sent before it
-  // has would land where the pointer was.
-  WaitFor([&] { return FX->Pointer() == to; }, 500);
-}
-
-void Gnome::PressButton(int button) {
-  Helper("button " + QByteArray::number(ButtonCode(button)) + " 1");
-}
-
-void Gnome::ReleaseButton(int button) {
-  Helper("button " + QByteArray::number(ButtonCode(button)) + " 0");
 }
 
 void Gnome::PressKey(const char* keysym) {

@@ -28,9 +28,6 @@ class Gnome : public WaylandSession {
 
   QString DisplayName() const override { return FX != nullptr ? FX->DisplayName() : QString(); }
   QSize Size() const override { return FSize; }
-  void MovePointer(QPoint to) override;
-  void PressButton(int button) override;
-  void ReleaseButton(int button) override;
   void TapKey(const char* keysym) override;
   void PressKey(const char* keysym);
   void ReleaseKey(const char* keysym);
@@ -46,6 +43,10 @@ class Gnome : public WaylandSession {
   bool Notify(const QString& summary, bool critical) override;
   // Whether the shell shows its overview, which it opens on Super.
   bool OverviewShown();
+
+ protected:
+  void MoveSeatPointer(QPoint to) override;
+  void SendInput(const QByteArray& line) override { Helper(line); }
 
  private:
   bool StartSession(QSize monitor);

@@ -35,15 +35,8 @@ bool NestedSession::StartCompositor(const QStringList& command, const QProcessEn
                                     const std::vector<int>& kept) {
   if (!FOuter.Running()) return false;
   const QString home = FFolder.path() + QStringLiteral("/home");
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-  environment.insert(QStringLiteral("HOME"), home);
-  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-  environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-  environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime);
+  QProcessEnvironment environment = HomeEnvironment(home, FRuntime);
   environment.insert(QStringLiteral("DISPLAY"), FOuter.DisplayName());
-  environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
   environment.insert(extra);
   return FCompositor.Start(FUser.Command(command), environment, FFolder.path() + kLog, kept);
 }
@@ -86,11 +79,4 @@ QProcessEnvironment NestedSession::SessionEnvironment() const {
   environment.insert(QStringLiteral("WAYLAND_DISPLAY"), FWayland);
   if (!FXauthority.isEmpty()) environment.insert(QStringLiteral("XAUTHORITY"), FXauthority);
   return environment;
-}
-
-void NestedSession::MovePointer(QPoint to) {
-  FOuter.MovePointer(to);
-  // XWayland hears of it a moment later, and only over one of its windows; a click sent before it
-  // has would land where the pointer was.
-  WaitFor([&] { return FX->Pointer() == to; }, 500);
 }

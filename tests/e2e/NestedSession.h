@@ -28,7 +28,6 @@ class NestedSession : public WaylandSession {
 
   QString DisplayName() const override { return FX != nullptr ? FX->DisplayName() : QString(); }
   QSize Size() const override { return FOuter.Size(); }
-  void MovePointer(QPoint to) override;
   void PressButton(int button) override { FOuter.PressButton(button); }
   void ReleaseButton(int button) override { FOuter.ReleaseButton(button); }
   void TapKey(const char* keysym) override { FOuter.TapKey(keysym); }
@@ -39,6 +38,8 @@ class NestedSession : public WaylandSession {
 
  protected:
   NestedSession(const char* compositor, QSize size);
+
+  void MoveSeatPointer(QPoint to) override { FOuter.MovePointer(to); }
 
   // Starts the compositor as the session's user, in the session's folders, with more variables
   // and the descriptors it is to keep; false when it could not start.

@@ -33,3 +33,8 @@ class SessionUser {
   QString FTester;
   QString FUnavailable;
 };
+
+// The variables of a session user's programs whose home and runtime folder are the test's: PATH,
+// HOME, the settings, cache and data folders inside the home, XDG_RUNTIME_DIR, and no shader cache
+// written outside them.
+QProcessEnvironment HomeEnvironment(const QString& home, const QString& runtime);

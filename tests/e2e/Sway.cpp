@@ -12,18 +12,6 @@
 
 namespace {
 
-// Linux input codes of the left, middle and right buttons.
-unsigned ButtonCode(int button) {
-  switch (button) {
-    case 2:
-      return 0x112;
-    case 3:
-      return 0x111;
-    default:
-      return 0x110;
-  }
-}
-
 // The focused node of sway's tree under the node, or an empty object.
 QJsonObject Focused(const QJsonObject& node) {
   if (node[QStringLiteral("focused")].toBool()) return node;
@@ -178,9 +166,9 @@ QByteArray Sway::Run(const QString& program, const QStringList& arguments, int* 
   return process.readAllStandardOutput();
 }
 
-void Sway::Pointer(const QByteArray& command) {
+void Sway::SendInput(const QByteArray& line) {
   if (!FPointerReady) return;
-  FPointer.write(command + '\n');
+  FPointer.write(line + '\n');
   FPointer.waitForBytesWritten();
   // Answered once the compositor has taken it.
   while (!FPointer.canReadLine() && FPointer.waitForReadyRead(5000)) {
@@ -188,24 +176,13 @@ void Sway::Pointer(const QByteArray& command) {
   FPointer.readLine();
 }
 
-void Sway::MovePointer(QPoint to) {
-  Pointer(QStringLiteral("move %1 %2 %3 %4")
-              .arg(to.x())
-              .arg(to.y())
-              .arg(FSize.width())
-              .arg(FSize.height())
-              .toLatin1());
-  // XWayland hears of it a moment later, and only over one of its windows; a click sent before it
-  // has would land where the pointer was.
-  WaitFor([&] { return FX->Pointer() == to; }, 500);
-}
-
-void Sway::PressButton(int button) {
-  Pointer("button " + QByteArray::number(ButtonCode(button)) + " 1");
-}
-
-void Sway::ReleaseButton(int button) {
-  Pointer("button " + QByteArray::number(ButtonCode(button)) + " 0");
+void Sway::MoveSeatPointer(QPoint to) {
+  SendInput(QStringLiteral("move %1 %2 %3 %4")
+                .arg(to.x())
+                .arg(to.y())
+                .arg(FSize.width())
+                .arg(FSize.height())
+                .toLatin1());
 }
 
 void Sway::TapKey(const char* keysym) {

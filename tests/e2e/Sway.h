@@ -30,9 +30,6 @@ class Sway : public WaylandSession {
 
   QString DisplayName() const override { return FX != nullptr ? FX->DisplayName() : QString(); }
   QSize Size() const override { return FSize; }
-  void MovePointer(QPoint to) override;
-  void PressButton(int button) override;
-  void ReleaseButton(int button) override;
   void TapKey(const char* keysym) override;
   // Another X client's window, which the compositor then focuses.
   void StealFocus() override;
@@ -51,9 +48,13 @@ class Sway : public WaylandSession {
   QProcessEnvironment SessionEnvironment() const override;
   QString WaylandDisplay() const { return FWayland; }
 
+ protected:
+  void MoveSeatPointer(QPoint to) override;
+  // To the virtual pointer, which answers once the compositor has taken the line.
+  void SendInput(const QByteArray& line) override;
+
  private:
   bool StartSession(QSize output, const QByteArray& config);
-  void Pointer(const QByteArray& command);
   QByteArray Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr);
 
   QTemporaryDir FFolder;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -32,6 +33,18 @@ class WaylandSession : public Desktop {
     return false;
   }
 
+  // Moves the compositor's pointer and waits until XWayland has seen it there, as far as it does.
+  void MovePointer(QPoint to) override;
+  // A line "button <Linux input code> <1 pressed, 0 released>" to the session's input helper.
+  void PressButton(int button) override;
+  void ReleaseButton(int button) override;
+
  protected:
+  // Puts the compositor's pointer at the point of the layout.
+  virtual void MoveSeatPointer(QPoint to) = 0;
+  // Sends one line to the helper that feeds the seat, and waits for its answer. A session whose
+  // input goes another way overrides the input calls themselves, and sends no lines.
+  virtual void SendInput(const QByteArray& line) { (void)line; }
+
   QString FUnavailable;
 };

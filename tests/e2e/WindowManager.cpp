@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SessionProcess.h"
+#include "SessionUser.h"
 #include "XServer.h"
 
 const WindowManagerKind kWindowManagers[8] = {
@@ -54,14 +55,12 @@ WindowManager::WindowManager(XServer& server, const WindowManagerKind& kind,
   if (kind.sessionBus) command = {"dbus-run-session", "--"};
   for (const QString& part : kind.command) command.push_back(part.toStdString());
   // The window manager's settings, caches and sockets stay in the test's folder.
-  std::vector<std::pair<std::string, std::string>> environment{
-      {"DISPLAY", server.DisplayName().toStdString()},
-      {"HOME", folder.toStdString()},
-      {"XDG_CONFIG_HOME", (folder + QStringLiteral("/config")).toStdString()},
-      {"XDG_CACHE_HOME", (folder + QStringLiteral("/cache")).toStdString()},
-      {"XDG_DATA_HOME", (folder + QStringLiteral("/data")).toStdString()},
-      {"XDG_RUNTIME_DIR", (folder + QStringLiteral("/runtime")).toStdString()},
-      {"MESA_SHADER_CACHE_DISABLE", "true"}};
+  QProcessEnvironment variables = HomeEnvironment(folder, folder + QStringLiteral("/runtime"));
+  variables.insert(QStringLiteral("DISPLAY"), server.DisplayName());
+  std::vector<std::pair<std::string, std::string>> environment;
+  for (const QString& name : variables.keys()) {
+    environment.emplace_back(name.toStdString(), variables.value(name).toStdString());
+  }
   QDir().mkpath(folder + QStringLiteral("/runtime"));
   QFile::setPermissions(folder + QStringLiteral("/runtime"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
