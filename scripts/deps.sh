@@ -24,7 +24,7 @@ test_packages=(
   libgtest-dev libbenchmark-dev
   libx11-dev libxtst-dev libxfixes-dev libxext-dev libxft-dev
   x11-utils x11-xserver-utils
-  xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock
+  xscreensaver xscreensaver-data xscreensaver-data-extra xdaliclock xss-lock xautolock
   xserver-xorg-core xserver-xorg-video-dummy
   openbox metacity icewm fluxbox xfwm4 mutter kwin-x11 dbus-daemon
   picom dunst libnotify-bin
