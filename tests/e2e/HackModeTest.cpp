@@ -159,8 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "not a window id: 12?34\n"}),
     CaseName<HackErrorTest::ParamType>);
 
+// The lines of the README's first shell block after the paragraph that begins with the text.
+QStringList ReadmeBlock(const QString& paragraph) {
+  QFile readme(QStringLiteral(LUMARIND_SOURCE_DIR "/README.md"));
+  if (!readme.open(QIODevice::ReadOnly)) return {};
+  const QStringList lines = QString::fromUtf8(readme.readAll()).split(u'\n');
+  qsizetype begin = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (begin < 0 && lines[i].startsWith(paragraph)) begin = i;
+    if (begin >= 0 && lines[i] == u"```sh") {
+      const qsizetype end = lines.indexOf(QStringLiteral("```"), i + 1);
+      return end < 0 ? QStringList() : lines.mid(i + 1, end - i - 1);
+    }
+  }
+  return {};
+}
+
 // The real daemon: xscreensaver refuses to run hacks as root, so it runs as nobody when the tests
-// run as root. Its settings name the program as the one hack.
+// run as root. Its settings and its command line are the README's for a fresh account, with the
+// program's path for its name.
 class DaemonTest : public IsolatedTest {
  protected:
   void SetUp() override {
@@ -173,13 +190,23 @@ class DaemonTest : public IsolatedTest {
     // The daemon's user may not reach the build folder; a copy of the program here it can.
     Program = ConfigDir() + QStringLiteral("/vantrel");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_BINARY), Program));
+    // The README's block: the file written by a here-document, then the daemon's command line.
+    const QStringList block = ReadmeBlock(QStringLiteral("With **xscreensaver**"));
+    const qsizetype begin = block.indexOf(QStringLiteral("cat >~/.xscreensaver <<'EOF'"));
+    const qsizetype end = block.indexOf(QStringLiteral("EOF"));
+    ASSERT_TRUE(begin >= 0 && end > begin && end + 1 < block.size())
+        << "the README's lines for xscreensaver: " << block.join(u'\n').toStdString();
+    QString file = block.mid(begin + 1, end - begin - 1).join(u'\n') + u'\n';
+    file.replace(QStringLiteral(" vantrel "), u' ' + Program + u' ');
+    Daemon = block[end + 1].split(u' ', Qt::SkipEmptyParts);
+    ASSERT_TRUE(!Daemon.isEmpty() && Daemon.takeLast() == u"&")
+        << "the daemon started in the background: " << block[end + 1].toStdString();
     QFile settings(Home + QStringLiteral("/.xscreensaver"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     // The home is empty, as a fresh account's: the file is the one the README has such an account
-    // make, with the program's path for its name, then the test's own settings that keep the
-    // daemon from starting, locking or fading by itself.
-    settings.write("mode:      one\nselected:  0\nprograms:  \"Lumarind\"  " + Program.toUtf8() +
-                   " --root  \\n\n"
+    // make, then the test's own settings that keep the daemon from starting, locking or fading by
+    // itself.
+    settings.write(file.toUtf8() +
                    "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\nunfade: False\n");
     settings.close();
     if (::getuid() == 0) {
@@ -234,12 +261,12 @@ class DaemonTest : public IsolatedTest {
   XServer Server{QSize(800, 600), true};
   QString Home;
   QString Program;
+  QStringList Daemon;  // the daemon's command line
 };
 
 TEST_F(DaemonTest, DaemonRunsTheProgramAndStopsIt) {
   QProcess daemon;
-  QStringList arguments =
-      AsDaemonUser({QStringLiteral("xscreensaver"), QStringLiteral("-no-splash")});
+  QStringList arguments = AsDaemonUser(Daemon);
   if (::getuid() != 0) arguments.removeFirst();
   daemon.start(Runner(), arguments);
   ASSERT_TRUE(daemon.waitForStarted());
