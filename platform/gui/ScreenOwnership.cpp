@@ -1,6 +1,8 @@
 #include "ScreenOwnership.h"
 
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include "CompositorRefresh.h"
 #include "DisplayState.h"
@@ -9,6 +11,11 @@
 bool ScreenOwnership::Available() { return StacksItsOwnWindows(); }
 
 void ScreenOwnership::Take(QWidget* form, const std::vector<unsigned long>& covers) {
+  if (OnXWayland()) {
+    // Qt has not heard of the form's activation yet: its active window had the keyboard.
+    const QWindow* active = QGuiApplication::focusWindow();
+    FFocusReturn.Note(active != nullptr && active != form->windowHandle() ? active->winId() : 0);
+  }
   if (!Available()) return;
   // An idle tool may start the saver just as the server's saver blanks the screen; the saver is
   // to be seen.
@@ -32,6 +39,7 @@ void ScreenOwnership::Resized(QWidget* form, const std::vector<unsigned long>& c
 }
 
 void ScreenOwnership::Release() {
+  FFocusReturn.Return();
   FStacking.Stop();
   FGrab.Release();
 }

@@ -1,11 +1,13 @@
 // What a full-screen form does on X11 to own the screen, its window and those covering the other
 // monitors being unmanaged: they stay above every other window, the form takes the keyboard and
-// the pointer, and the X server's own saver is turned off when the form appears. Nothing where the
-// program does not stack its own windows (XWayland, the offscreen platform).
+// the pointer, and the X server's own saver is turned off when the form appears. None of that where
+// the program does not stack its own windows (XWayland, the offscreen platform); under XWayland the
+// keyboard goes back to the program's window that had it when the form goes.
 #pragma once
 
 #include <vector>
 
+#include "FocusReturn.h"
 #include "InputGrab.h"
 #include "StackingGuard.h"
 
@@ -23,6 +25,7 @@ class ScreenOwnership {
   void Release();
 
  private:
+  FocusReturn FFocusReturn;
   InputGrab FGrab;
   StackingGuard FStacking;
 };

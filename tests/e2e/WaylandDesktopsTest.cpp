@@ -254,7 +254,11 @@ TEST_P(OnEachWaylandDesktop, TestStaysUpUntilInputThenTheDialogIsBack) {
     return !SaverShown(shot) && CountPixels(shot, kBlack) < shot.width() * shot.height() / 2;
   }));
   ASSERT_TRUE(Program->Running());
-  if (!GetParam().givesTheKeyboardBack) return;
+  // The compositor gives the keyboard back to the dialog, or the program maps it again so that
+  // the compositor does.
+  if (GetParam().keepsThePlaceOfAWindowMappedAgain) {
+    EXPECT_EQ(Session->X().WindowRect(kDialog), dialog) << "the dialog where it was";
+  }
   Session->TapKey("Escape");
   EXPECT_EQ(Program->WaitForExit(), 0);
 }

@@ -14,12 +14,11 @@
 struct WaylandSessionKind {
   const char* name;
   std::unique_ptr<WaylandSession> (*start)();
-  // When the focused window goes, the compositor gives the keyboard to the window beneath it.
-  // Weston gives it to none: a window that remains takes keys again once clicked.
-  bool givesTheKeyboardBack = true;
   // The compositor tells XWayland where the pointer stands when a window appears under it. KWin
   // tells it only when the pointer next moves.
   bool saysWhereThePointerIsAtOnce = true;
+  // A window mapped again stands where it stood. Weston puts it in the middle of the output.
+  bool keepsThePlaceOfAWindowMappedAgain = true;
   // The shell keeps the banner of a normal notification off a full-screen window. GNOME Shell draws
   // it over the saver as it does a critical one.
   bool keepsNormalNotificationsOff = true;
@@ -34,7 +33,7 @@ std::unique_ptr<WaylandSession> StartSession() {
 
 inline const std::array<WaylandSessionKind, 4> kWaylandSessions{{
     {"gnome", StartSession<Gnome>, true, true, false},
-    {"kde", StartSession<Kde>, true, false},
-    {"weston", StartSession<Weston>, false},
+    {"kde", StartSession<Kde>, false},
+    {"weston", StartSession<Weston>, true, false},
     {"sway", StartSession<Sway>},
 }};
