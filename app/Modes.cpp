@@ -22,6 +22,9 @@ void CreateForms(Mode mode) {
     Application->CreateForm(ScrnFrm);
     Application->CreateForm(CfgFrm);
   } else {
+    // The saver's screen is no window a taskbar lists, and in the saver's run nothing else shows:
+    // only the dialog's run has windows that carry the icon.
+    Application->UseMainIcon();
     Application->CreateForm(CfgFrm);
     Application->CreateForm(ScrnFrm);
   }

@@ -11,6 +11,7 @@
 #include "platform/core/DescriptorLimit.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
+#include "platform/gfx/FontConfigWarmUp.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 #include "platform/windowsystem/Display.h"
@@ -75,7 +76,10 @@ int RunProgram(int argc, char** argv) {
   int endingSignal = 0;
   int exitCode = 0;
   {
+    // Loaded beside the toolkit's start, which needs no font.
+    FontConfigWarmUp fontConfig;
     QApplication qtApplication(argc, argv);
+    fontConfig.Wait();
     display.Release();
     QApplication::setApplicationName(QStringLiteral("vantrel"));
     TApplication application;

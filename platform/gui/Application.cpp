@@ -34,9 +34,9 @@ TApplication::TApplication() : FFilter(new MessageFilter(this)) {
   QCoreApplication::instance()->installEventFilter(FFilter);
   // Forms come and go as the program says, not as windows close.
   QApplication::setQuitOnLastWindowClosed(false);
-  // Every window carries the icon, so that taskbars and switchers show it.
-  QApplication::setWindowIcon(MainIcon());
 }
+
+void TApplication::UseMainIcon() { QApplication::setWindowIcon(MainIcon()); }
 
 TApplication::~TApplication() {
   DestroyForms();

@@ -37,6 +37,11 @@ class TApplication : public QObject {
     AddForm(reference, reinterpret_cast<void**>(&reference));
   }
 
+  // Every window carries the program's icon from now on, so that taskbars and switchers show it.
+  // Reading its pictures takes a few milliseconds, which only a run that shows a managed window
+  // needs to spend.
+  void UseMainIcon();
+
   TForm* MainForm() const { return FMainForm; }
   const QString& Title() const { return FTitle; }
   void SetTitle(const QString& title) { FTitle = title; }
