@@ -7,13 +7,14 @@
 #   scripts/deps.sh test   that and everything the tests, the fuzzer and the benchmarks need
 set -euo pipefail
 
-# Building and running vantrel; xvfb (with xauth for xvfb-run), xdotool, x11-apps (xwd) and
+# Building and running vantrel (fontconfig's headers: the program loads the font configuration
+# itself while the toolkit starts); xvfb (with xauth for xvfb-run), xdotool, x11-apps (xwd) and
 # netpbm show it and take its pictures on a machine without a display. The idle watcher's
 # mechanisms need the X server's SYNC extension and the Wayland client library with the idle
 # protocols' descriptions.
 run_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev qt6-qpa-plugins
+  qt6-base-dev libgl-dev libxcb1-dev qt6-qpa-plugins libfontconfig-dev
   libxcb-sync-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   fonts-liberation2
   xvfb xauth xdotool x11-apps netpbm
