@@ -4,7 +4,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "tests/e2e/SessionReaper.h"
+
 int main(int argc, char** argv) {
+  StartSessionReaper();
   ::testing::InitGoogleTest(&argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;

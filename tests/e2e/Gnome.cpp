@@ -7,6 +7,8 @@
 // After Qt's headers, with whose names the X11 macros clash.
 #include <X11/Xlib.h>
 
+#include "tests/e2e/ChildOfTest.h"
+
 namespace {
 
 // A system bus that lets everything through: the shell asks it for logind's seats and for
@@ -142,6 +144,7 @@ bool Gnome::StartSession(QSize monitor) {
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FSessionBus);
   environment.insert(QStringLiteral("WAYLAND_DISPLAY"), FWayland);
   FHelper.setProcessEnvironment(environment);
+  EndWithTest(FHelper);
   FHelper.setStandardErrorFile(folder + QStringLiteral("/helper.log"));
   QStringList command = FUser.Command({QStringLiteral("gjs"), script});
   FHelper.start(command.takeFirst(), command);

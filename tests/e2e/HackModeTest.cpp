@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "tests/e2e/ChildOfTest.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
 
@@ -268,6 +269,7 @@ TEST_F(DaemonTest, DaemonRunsTheProgramAndStopsIt) {
   QProcess daemon;
   QStringList arguments = AsDaemonUser(Daemon);
   if (::getuid() != 0) arguments.removeFirst();
+  EndWithTest(daemon);
   daemon.start(Runner(), arguments);
   ASSERT_TRUE(daemon.waitForStarted());
   // The daemon takes a moment before it answers commands.

@@ -8,10 +8,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <optional>
 
+#include "tests/e2e/ChildOfTest.h"
+#include "tests/e2e/Sway.h"
+#include "tests/e2e/WindowManager.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
 
@@ -122,6 +135,141 @@ TEST_F(HarnessTest, WindowsVanishingWhileListedEndNothing) {
   EXPECT_EQ(steadyMissing, 0) << "of " << listings << " listings";
   ::kill(churn, SIGKILL);
   ::waitpid(churn, nullptr, 0);
+}
+
+// A process as /proc shows it: its name, and its start time, which tells it from a later process
+// that has been given the same id.
+struct ProcessEntry {
+  QString name;
+  QByteArray started;
+};
+
+// The process's entry; none once it has ended or waits for its parent to reap it.
+std::optional<ProcessEntry> Entry(pid_t pid, pid_t* parent = nullptr) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+  // pid (name) state ppid ... starttime (the 22nd field); the name may hold blanks and brackets.
+  const QByteArray line = stat.readAll();
+  const int open = line.indexOf('(');
+  const int close = line.lastIndexOf(')');
+  const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+  if (open < 0 || fields.size() < 20 || fields[0] == "Z") return std::nullopt;
+  if (parent != nullptr) *parent = pid_t(fields[1].toInt());
+  return ProcessEntry{QString::fromUtf8(line.mid(open + 1, close - open - 1)), fields[19]};
+}
+
+// The processes below the process, children and theirs.
+std::map<pid_t, ProcessEntry> Descendants(pid_t root) {
+  std::map<pid_t, std::pair<pid_t, ProcessEntry>> all;
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    const pid_t pid = pid_t(name.toInt());
+    pid_t parent = 0;
+    if (pid <= 0) continue;
+    if (const auto entry = Entry(pid, &parent)) all.emplace(pid, std::pair(parent, *entry));
+  }
+  std::map<pid_t, ProcessEntry> below;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [pid, process] : all) {
+      if ((process.first == root || below.count(process.first) != 0) && below.count(pid) == 0) {
+        below.emplace(pid, process.second);
+        grew = true;
+      }
+    }
+  }
+  return below;
+}
+
+// Set for the test process that the test below starts, which then starts servers of the kinds
+// the harness starts and waits to be killed.
+constexpr char kServeUntilKilled[] = "LUMARIND_E2E_SERVE_UNTIL_KILLED";
+
+[[noreturn]] void ServeUntilKilled(const QString& configDir, const QString& runtimeDir) {
+  XServer server;
+  // A window manager under dbus-run-session, whose bus and window manager are not its children.
+  const auto xfwm4 = std::find_if(
+      std::begin(kWindowManagers), std::end(kWindowManagers),
+      [](const WindowManagerKind& kind) { return std::strcmp(kind.name, "xfwm4") == 0; });
+  QTemporaryDir folder;
+  const WindowManager manager(server, *xfwm4, folder.path());
+  // A compositor with its XWayland, run as the session's user when the tests run as root.
+  const Sway sway;
+  ProgramProcess program(server, configDir, runtimeDir, {});
+  std::cout << (server.Running() && manager.Running() && sway.Running() ? "serving" : "failed")
+            << " (X server " << server.Running() << ", window manager " << manager.Running()
+            << ", sway " << sway.Running() << ") " << sway.DisplayName().toStdString() << std::endl;
+  for (;;) ::pause();
+}
+
+TEST_F(HarnessTest, ServersEndWithATestProcessThatIsKilled) {
+  if (qEnvironmentVariableIsSet(kServeUntilKilled)) ServeUntilKilled(ConfigDir(), RuntimeDir());
+  // The killed process leaves its temporary folders behind: they are made in this test's, which
+  // the session's user reaches too.
+  QTemporaryDir folder;
+  QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ExeOther);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(kServeUntilKilled), QStringLiteral("1"));
+  environment.insert(QStringLiteral("TMPDIR"), folder.path());
+  QProcess test;
+  test.setProcessEnvironment(environment);
+  test.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  EndWithTest(test);
+  test.start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_filter=HarnessTest.ServersEndWithATestProcessThatIsKilled")});
+  QByteArray said;
+  QElapsedTimer timer;
+  timer.start();
+  while (!said.contains("serving") && !said.contains("failed") && timer.elapsed() < 120000 &&
+         test.waitForReadyRead(int(120000 - timer.elapsed()))) {
+    said += test.readAllStandardOutput();
+  }
+  ASSERT_TRUE(said.contains("serving")) << said.toStdString();
+
+  std::map<pid_t, ProcessEntry> servers = Descendants(pid_t(test.processId()));
+  // sway's XWayland is no child of sway's but one of a process that sway forks for it and that
+  // ends at once: the one that serves sway's display.
+  const QByteArray display = said.mid(said.lastIndexOf(':')).trimmed();
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(name));
+    if (!command.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> arguments = command.readAll().split('\0');
+    const auto entry = Entry(pid_t(name.toInt()));
+    if (entry && entry->name == QLatin1String("Xwayland") && arguments.contains(display)) {
+      servers.emplace(pid_t(name.toInt()), *entry);
+    }
+  }
+  QStringList names;
+  for (const auto& [pid, process] : servers) names << process.name;
+  for (const char* expected : {"Xvfb", "dbus-daemon", "xfwm4", "sway", "Xwayland", "vantrel"}) {
+    EXPECT_TRUE(names.contains(QLatin1String(expected)))
+        << expected << " in " << names.join(u' ').toStdString();
+  }
+  ::kill(pid_t(test.processId()), SIGKILL);
+  ASSERT_TRUE(test.waitForFinished());
+
+  // Those the kernel kills at once, and what the reaper ends with a request and, a few seconds
+  // later, a kill.
+  const auto running = [&] {
+    QStringList left;
+    for (const auto& [pid, process] : servers) {
+      const auto now = Entry(pid);
+      if (now && now->started == process.started)
+        left << QStringLiteral("%1 %2").arg(process.name).arg(pid);
+    }
+    return left;
+  };
+  timer.restart();
+  QStringList left = running();
+  while (!left.isEmpty() && timer.elapsed() < 20000) {
+    QThread::msleep(50);
+    left = running();
+  }
+  EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+  for (const auto& [pid, process] : servers) {
+    const auto now = Entry(pid);
+    if (now && now->started == process.started) ::kill(pid, SIGKILL);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 
+#include "tests/e2e/ChildOfTest.h"
 #include "tests/e2e/WaylandSessions.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
@@ -375,6 +376,7 @@ TEST(IdleWatcherRefusalTest, AnXscreensaverDaemonIsLeftTheScreen) {
   daemonEnvironment.insert(QStringLiteral("DISPLAY"), x.DisplayName());
   daemonEnvironment.insert(QStringLiteral("HOME"), home.path());
   daemon.setProcessEnvironment(daemonEnvironment);
+  EndWithTest(daemon);
   daemon.start(QStringLiteral("xscreensaver"), {QStringLiteral("-no-splash")});
   ASSERT_TRUE(daemon.waitForStarted());
   ASSERT_TRUE(x.WaitFor([&] {

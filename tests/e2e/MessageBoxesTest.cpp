@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 
+#include "tests/e2e/ChildOfTest.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
 
@@ -32,6 +33,7 @@ class Openbox {
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     FProcess.setProcessEnvironment(environment);
+    EndWithTest(FProcess);
     // openbox runs the startup command once it manages the screen.
     FProcess.start(QStringLiteral("openbox"),
                    {QStringLiteral("--startup"), QStringLiteral("touch ") + FStarted});

@@ -11,6 +11,9 @@
 #include <QThread>
 #include <string>
 
+#include "tests/e2e/ChildOfTest.h"
+#include "tests/e2e/SessionReaper.h"
+
 std::vector<pid_t> SessionMembers(pid_t session) {
   std::vector<pid_t> members;
   for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -53,9 +56,11 @@ bool SessionProcess::Start(const QStringList& command, const QProcessEnvironment
   std::vector<std::string> variables;
   for (const QString& entry : environment.toStringList()) variables.push_back(entry.toStdString());
   const std::string logPath = QFile::encodeName(log).toStdString();
+  const pid_t test = ::getpid();
   FPid = ::fork();
   if (FPid == 0) {
     ::setsid();
+    EndWithParent(test);
     const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     ::dup2(out, 1);
     ::dup2(out, 2);
@@ -69,6 +74,7 @@ bool SessionProcess::Start(const QStringList& command, const QProcessEnvironment
     ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  if (FPid > 0) WatchSession(FPid);
   return FPid > 0;
 }
 
@@ -82,6 +88,7 @@ bool SessionProcess::Running() {
 void SessionProcess::Stop() {
   if (FPid <= 0) return;
   EndSession(FPid);
+  ForgetSession(FPid);
   ::waitpid(FPid, nullptr, WNOHANG);
   FPid = -1;
 }

@@ -25,7 +25,9 @@ SessionUser::SessionUser(const char* compositor) : FUid(::getuid()), FGid(::getg
 QStringList SessionUser::Command(const QStringList& command) const {
   if (::getuid() != 0) return command;
   return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(FUid),
-                     QStringLiteral("--regid=%1").arg(FGid), QStringLiteral("--clear-groups")} +
+                     QStringLiteral("--regid=%1").arg(FGid), QStringLiteral("--clear-groups"),
+                     // The change of user clears the parent-death signal that the harness set.
+                     QStringLiteral("--pdeathsig"), QStringLiteral("KILL")} +
          command;
 }
 

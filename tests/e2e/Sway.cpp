@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include "tests/e2e/ChildOfTest.h"
 #include "tests/e2e/SessionUser.h"
 
 namespace {
@@ -39,6 +40,7 @@ Sway::Sway(QSize output, const QByteArray& config) : FSize(output) {
     }
   }
   FPointer.setProcessEnvironment(environment);
+  EndWithTest(FPointer);
   FPointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   FPointer.start(QStringLiteral(VIRTUAL_POINTER_BINARY), {});
   FPointerReady = FPointer.waitForStarted() && FPointer.waitForReadyRead(10000) &&
@@ -49,6 +51,7 @@ Sway::Sway(QSize output, const QByteArray& config) : FSize(output) {
   session.insert(SessionEnvironment());
   session.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime);
   FKeyboard.setProcessEnvironment(session);
+  EndWithTest(FKeyboard);
   FKeyboard.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("1800000")});
   FKeyboardReady =
       FKeyboard.waitForStarted() && WaitFor([&] {
@@ -99,6 +102,7 @@ bool Sway::StartSession(QSize output, const QByteArray& config) {
   environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
   environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
   FSway.setProcessEnvironment(environment);
+  EndWithTest(FSway);
   FSway.setWorkingDirectory(folder);
   FSway.setStandardOutputFile(folder + QStringLiteral("/sway.log"));
   FSway.setStandardErrorFile(folder + QStringLiteral("/sway.log"), QIODevice::Append);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include "tests/e2e/ChildOfTest.h"
 #include "tests/e2e/SaverEndings.h"
 #include "tests/e2e/Sway.h"
 #include "tests/support/Fixtures.h"
@@ -260,6 +261,7 @@ TEST_F(SwayTest, SwayidleStartsItOnIdleAndAgainAfterInput) {
   environment.insert(Session->SessionEnvironment());
   QProcess idle;
   idle.setProcessEnvironment(environment);
+  EndWithTest(idle);
   idle.setProcessChannelMode(QProcess::ForwardedChannels);
   idle.start(
       QStringLiteral("swayidle"),

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ChildOfTest.h"
 #include "SessionProcess.h"
+#include "SessionReaper.h"
 #include "SessionUser.h"
 #include "XServer.h"
 
@@ -72,10 +74,12 @@ WindowManager::WindowManager(XServer& server, const WindowManagerKind& kind,
   }
   FLog = folder + QStringLiteral("/window-manager.log");
   const unsigned long before = server.SupportingWmCheck();
+  const pid_t test = ::getpid();
   FPid = ::fork();
   if (FPid == 0) {
     // A session of its own, by which everything it starts is found again when it stops.
     ::setsid();
+    EndWithParent(test);
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -89,6 +93,7 @@ WindowManager::WindowManager(XServer& server, const WindowManagerKind& kind,
     ::_exit(127);
   }
   if (FPid < 0) return;
+  WatchSession(FPid);
   // It has taken over once it names its check window on the root, that window names itself, and
   // it shows the windows of clients.
   QElapsedTimer timer;
@@ -120,5 +125,7 @@ QByteArray WindowManager::Log() const {
 
 WindowManager::~WindowManager() {
   // Each by its own id: the window manager, its bus, and the helpers the bus started.
-  if (FPid > 0) EndSession(FPid);
+  if (FPid <= 0) return;
+  EndSession(FPid);
+  ForgetSession(FPid);
 }

@@ -1,5 +1,6 @@
 #include "XServer.h"
 
+#include "tests/e2e/ChildOfTest.h"
 #include "tests/support/Fixtures.h"
 
 #include <QDir>
@@ -84,8 +85,10 @@ void XServer::Start(std::vector<std::string> command) {
   if (::pipe(pipeFds) != 0) return;
   command.push_back("-displayfd");
   command.push_back(std::to_string(pipeFds[1]));
+  const pid_t test = ::getpid();
   FPid = ::fork();
   if (FPid == 0) {
+    EndWithParent(test);
     ::close(pipeFds[0]);
     const int devnull = ::open("/dev/null", O_WRONLY);
     ::dup2(devnull, 1);
@@ -732,7 +735,11 @@ ProgramProcess::ProgramProcess(const Desktop& desktop, const QString& configDir,
                                const QProcessEnvironment& extra,
                                const std::function<void()>& childSetup)
     : FProcess(new QProcess) {
-  if (childSetup) FProcess->setChildProcessModifier(childSetup);
+  const pid_t test = ::getpid();
+  FProcess->setChildProcessModifier([test, childSetup] {
+    EndWithParent(test);
+    if (childSetup) childSetup();
+  });
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), desktop.DisplayName());
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -1,0 +1,98 @@
+#include "SessionReaper.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "tests/e2e/SessionProcess.h"
+
+namespace {
+
+int gReaper = -1;  // the test process's end of the connection
+
+void Send(char what, pid_t session) {
+  if (gReaper < 0) return;
+  char line[32];
+  const int length = std::snprintf(line, sizeof line, "%c%d\n", what, int(session));
+  // A reaper that is gone costs the test nothing.
+  ::send(gReaper, line, size_t(length), MSG_NOSIGNAL);
+}
+
+// The reaper's life: "+N" adds session N, "-N" drops it; the end of the connection ends the
+// sessions still listed.
+[[noreturn]] void Reap(int connection) {
+  // Session number to whether it has had a member yet: one that had and has none left is over,
+  // and its number may come again for someone else's.
+  std::map<pid_t, bool> sessions;
+  std::string pending;
+  for (;;) {
+    pollfd ready{connection, POLLIN, 0};
+    if (::poll(&ready, 1, 1000) > 0) {
+      char buffer[256];
+      const ssize_t got = ::read(connection, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      pending.append(buffer, size_t(got));
+      for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        const pid_t session = pid_t(std::atoi(pending.c_str() + 1));
+        if (pending[0] == '+') sessions.emplace(session, false);
+        if (pending[0] == '-') sessions.erase(session);
+        pending.erase(0, end + 1);
+      }
+    }
+    for (auto it = sessions.begin(); it != sessions.end();) {
+      const bool members = !SessionMembers(it->first).empty();
+      if (!members && it->second) {
+        it = sessions.erase(it);
+      } else {
+        it->second = it->second || members;
+        ++it;
+      }
+    }
+  }
+  for (const auto& [session, seen] : sessions) EndSession(session);
+  ::_exit(0);
+}
+
+}  // namespace
+
+void StartSessionReaper() {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    // The reaper is the middle process's child, handed to init: what ends the test process and
+    // its children, and the terminal's Ctrl-C, miss it.
+    if (::fork() != 0) ::_exit(0);
+    ::setsid();
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    // It holds nothing of the test process's but the connection: no output pipe of ctest's, no
+    // lock.
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+    ::dup2(ends[1], 3);
+    ::close_range(4, ~0U, 0);
+    Reap(3);
+  }
+  ::close(ends[1]);
+  if (middle < 0) {
+    ::close(ends[0]);
+    return;
+  }
+  ::waitpid(middle, nullptr, 0);
+  gReaper = ends[0];
+}
+
+void WatchSession(pid_t session) { Send('+', session); }
+
+void ForgetSession(pid_t session) { Send('-', session); }
