@@ -20,7 +20,8 @@ void FocusWatch::Watch(unsigned long window, std::function<void()> left) {
   }
   FWindow = window;
   FLeft = std::move(left);
-  FHadFocus = false;
+  // Watched from its activation on: a focus that is elsewhere by the first look has left it.
+  FHadFocus = true;
   if (FWindow != 0) Check();
 }
 

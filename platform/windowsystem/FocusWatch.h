@@ -15,6 +15,7 @@ class FocusWatch : public QAbstractNativeEventFilter {
   FocusWatch& operator=(const FocusWatch&) = delete;
 
   // Runs the handler once the focus has left the window, after it had it; window 0 stops the watch.
+  // The watch starts as the window is activated: the focus is taken to have been on it then.
   void Watch(unsigned long window, std::function<void()> left);
   bool Watching() const { return FWindow != 0; }
 
