@@ -30,7 +30,7 @@ test_packages=(
   openbox metacity icewm fluxbox xfwm4 mutter kwin-x11 dbus-daemon
   picom dunst libnotify-bin
   sway swayidle xwayland wtype grim
-  gnome-shell gjs kwin-wayland plasma-workspace plasma-desktop qtwayland5 weston libnotify-bin
+  gnome-shell gjs gnome-session-bin kwin-wayland plasma-workspace libkf5config-bin plasma-desktop qtwayland5 weston libnotify-bin
   desktop-file-utils libxml2-utils groff-base man-db dpkg-dev file lintian appstream
   clang
 )

@@ -1,5 +1,7 @@
 #include "Gnome.h"
 
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +145,9 @@ bool Gnome::StartSession(QSize monitor) {
   if (!QFile::copy(QStringLiteral(GNOME_SCRIPTS "/RemoteInput.js"), script)) return false;
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FSessionBus);
   environment.insert(QStringLiteral("WAYLAND_DISPLAY"), FWayland);
+  FEnvironment = environment;
+  FEnvironment.insert(QStringLiteral("DISPLAY"), display);
+  FEnvironment.insert(QStringLiteral("XAUTHORITY"), FXauthority);
   FHelper.setProcessEnvironment(environment);
   EndWithTest(FHelper);
   FHelper.setStandardErrorFile(folder + QStringLiteral("/helper.log"));
@@ -161,6 +166,7 @@ void Gnome::StopSession() {
     if (!FHelper.waitForFinished(5000)) FHelper.kill();
     FHelper.waitForFinished();
   }
+  FSessionManager.Stop();
   FX.reset();
   FShell.Stop();
   FSystemBus.Stop();
@@ -214,6 +220,72 @@ bool Gnome::Notify(const QString& summary, bool critical) {
   return FUser.Run({QStringLiteral("notify-send"), QStringLiteral("--urgency"),
                     critical ? QStringLiteral("critical") : QStringLiteral("normal"), summary},
                    environment) == 0;
+}
+
+bool Gnome::StartSessionManager(const QProcessEnvironment& variables) {
+  // A session of no components of its own: the shell runs already. Its system folders hold no
+  // autostart entries, so only the user's start.
+  const QString config = Home() + QStringLiteral("/config");
+  const QString sessions = config + QStringLiteral("/gnome-session/sessions");
+  const QString systemConfig = FSessionFolder + QStringLiteral("/xdg");
+  if (!QDir().mkpath(sessions) || !QDir().mkpath(systemConfig)) return false;
+  for (const QString& folder :
+       {config, config + QStringLiteral("/gnome-session"), sessions, systemConfig}) {
+    if (!FUser.Give(folder)) return false;
+  }
+  QFile session(sessions + QStringLiteral("/lumarind.session"));
+  if (!session.open(QIODevice::WriteOnly) ||
+      session.write("[GNOME Session]\nName=Lumarind tests\nRequiredComponents=\n") < 0) {
+    return false;
+  }
+  session.close();
+  QProcessEnvironment environment = FEnvironment;
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemConfig);
+  environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+  environment.insert(variables);
+  const QString manager = QStringLiteral("/usr/libexec/gnome-session-binary");
+  if (!QFileInfo(manager).isExecutable()) return false;
+  return FSessionManager.Start(FUser.Command({manager, QStringLiteral("--builtin"),
+                                              QStringLiteral("--session=lumarind"),
+                                              QStringLiteral("--disable-acceleration-check")}),
+                               environment,
+                               FSessionFolder + QStringLiteral("/session-manager.log")) &&
+         WaitFor([&] {
+           return Owned(QStringLiteral("org.gnome.SessionManager")) || !FSessionManager.Running();
+         }) &&
+         FSessionManager.Running();
+}
+
+int Gnome::Run(const QStringList& command) const { return FUser.Run(command, FEnvironment); }
+
+std::unique_ptr<QProcess> Gnome::Start(const QStringList& command) const {
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(FEnvironment);
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  QStringList arguments = FUser.Command(command);
+  process->start(arguments.takeFirst(), arguments);
+  process->waitForStarted();
+  return process;
+}
+
+bool Gnome::Owned(const QString& name) const {
+  return Run({QStringLiteral("sh"), QStringLiteral("-c"),
+              QStringLiteral("gdbus call --session --dest org.freedesktop.DBus --object-path "
+                             "/org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner "
+                             "'%1' | grep -q true")
+                  .arg(name)}) == 0;
+}
+
+void Gnome::EndSessionBus() {
+  // The shell ends with its bus, and its XWayland with it: the tests' own connection goes first.
+  FX.reset();
+  // dbus-run-session, which leads the shell's process session, runs the bus.
+  for (const pid_t member : SessionMembers(FShell.Pid())) {
+    QFile name(QStringLiteral("/proc/%1/comm").arg(member));
+    if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "dbus-daemon") {
+      ::kill(member, SIGTERM);
+    }
+  }
 }
 
 bool Gnome::OverviewShown() { return Helper("overview") == "ok 1"; }

@@ -44,6 +44,24 @@ class Gnome : public WaylandSession {
   // Whether the shell shows its overview, which it opens on Super.
   bool OverviewShown();
 
+  // Starts gnome-session on the shell's bus, as a GNOME session runs it beside the shell: it
+  // keeps the session's inhibitors and starts the user's autostart entries, of Home()'s
+  // config/autostart only. The variables given are added to its environment. True once it serves.
+  bool StartSessionManager(const QProcessEnvironment& variables = {});
+  // The home of the session's user; its XDG_CONFIG_HOME is the folder config in it.
+  QString Home() const { return FSessionFolder + QStringLiteral("/home"); }
+  // The process id of gnome-session; 0 when none was started.
+  qint64 SessionManagerPid() const { return FSessionManager.Pid(); }
+  // The command run as the session's user inside the session (its bus, display and home); its
+  // exit code, -1 when it did not end within a few seconds.
+  int Run(const QStringList& command) const;
+  // The command started so, to run until it ends or is ended.
+  std::unique_ptr<QProcess> Start(const QStringList& command) const;
+  // Whether a program owns the name on the session's bus.
+  bool Owned(const QString& name) const;
+  // Ends the session's bus, by its process id; the shell ends with it.
+  void EndSessionBus();
+
  protected:
   void MoveSeatPointer(QPoint to) override;
   void SendInput(const QByteArray& line) override { Helper(line); }
@@ -64,6 +82,8 @@ class Gnome : public WaylandSession {
   QString FSessionBus;
   SessionProcess FSystemBus;
   SessionProcess FShell;
+  SessionProcess FSessionManager;
+  QProcessEnvironment FEnvironment;  // the session's, for programs run in it
   QProcess FHelper;
   bool FHelperReady = false;
   QPoint FPointer;  // where the helper's relative moves have put the pointer

@@ -1,6 +1,6 @@
 // The idle watcher end to end, on each session it serves here: a plain X server, and sway, KDE
 // Plasma and GNOME Shell on Wayland with their XWayland. Each case runs on each session; the
-// watcher gets a private session bus, and idle times of three seconds.
+// watcher gets a private session bus (GNOME's own bus on GNOME), and idle times of three seconds.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -71,9 +71,91 @@ QDBusMessage CallScreenSaver(QDBusConnection bus, const QString& method,
   return bus.call(message);
 }
 
+// A video player holding an idle inhibitor through the session's own mechanism, until it lets go
+// of it as a film ends, or leaves without a word.
+class Player {
+ public:
+  virtual ~Player() = default;
+  // Why the inhibitor is not held, or was not released; empty while all went well.
+  const QString& Failure() const { return FFailure; }
+  virtual void Release() = 0;
+  virtual void Leave() = 0;
+
+ protected:
+  QString FFailure;
+};
+
+// A client of org.freedesktop.ScreenSaver with a connection of its own to a session bus.
+class ScreenSaverPlayer : public Player {
+ public:
+  explicit ScreenSaverPlayer(const QString& address)
+      : FBus(QDBusConnection::connectToBus(address, QStringLiteral("player"))) {
+    const QDBusMessage inhibit = CallScreenSaver(
+        FBus, QStringLiteral("Inhibit"), {QStringLiteral("player"), QStringLiteral("a film")});
+    if (inhibit.type() == QDBusMessage::ReplyMessage) {
+      FCookie = inhibit.arguments().value(0);
+    } else {
+      FFailure = inhibit.errorMessage();
+    }
+  }
+  ~ScreenSaverPlayer() override { Leave(); }
+
+  void Release() override {
+    const QDBusMessage release = CallScreenSaver(FBus, QStringLiteral("UnInhibit"), {FCookie});
+    if (release.type() != QDBusMessage::ReplyMessage) FFailure = release.errorMessage();
+  }
+  // The connection closes when the last handle of it goes.
+  void Leave() override {
+    FBus = QDBusConnection(QStringLiteral("left"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("player"));
+  }
+
+ private:
+  QDBusConnection FBus;
+  QVariant FCookie;
+};
+
+// gnome-session-inhibit, GNOME's own client of the session's inhibitors, run as the session's
+// user: it holds an idle inhibitor while its command, a read of its standard input, runs.
+class GnomePlayer : public Player {
+ public:
+  explicit GnomePlayer(Gnome& gnome)
+      : FProcess(gnome.Start({QStringLiteral("gnome-session-inhibit"), QStringLiteral("--inhibit"),
+                              QStringLiteral("idle"), QStringLiteral("--reason"),
+                              QStringLiteral("a film"), QStringLiteral("sh"), QStringLiteral("-c"),
+                              QStringLiteral("read line")})) {
+    if (!gnome.WaitFor([&] { return Inhibited(gnome); })) {
+      FFailure = QStringLiteral("gnome-session has no idle inhibitor");
+    }
+  }
+  ~GnomePlayer() override { Leave(); }
+
+  // gnome-session's own answer.
+  static bool Inhibited(const Gnome& gnome) {
+    return gnome.Run({QStringLiteral("sh"), QStringLiteral("-c"),
+                      QStringLiteral("gdbus call --session --dest org.gnome.SessionManager "
+                                     "--object-path /org/gnome/SessionManager --method "
+                                     "org.gnome.SessionManager.IsInhibited 8 | grep -q true")}) ==
+           0;
+  }
+  // Its command ends; it ends with it.
+  void Release() override {
+    FProcess->closeWriteChannel();
+    if (!FProcess->waitForFinished(5000)) FFailure = QStringLiteral("the player did not end");
+  }
+  void Leave() override {
+    if (FProcess->state() == QProcess::NotRunning) return;
+    FProcess->kill();
+    FProcess->waitForFinished();
+  }
+
+ private:
+  std::unique_ptr<QProcess> FProcess;
+};
+
 // One session of the table and how to make it. Each gets the test's session bus, but GNOME: its
 // idle monitor is on the shell's bus, which admits only the session's user, so there the watcher
-// runs as that user and the cases of the test's bus are left out.
+// and the players run as that user, and gnome-session runs beside the shell as in a GNOME session.
 struct SessionCase {
   const char* name;
   std::unique_ptr<Desktop> (*start)(QString& unavailable);
@@ -119,13 +201,21 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     if (auto* wayland = dynamic_cast<WaylandSession*>(Session.get())) {
       ASSERT_TRUE(wayland->Running()) << wayland->Log().toStdString();
     }
+    if (Gnome* gnome = Shell()) {
+      ASSERT_TRUE(gnome->StartSessionManager()) << "no gnome-session";
+    }
     ASSERT_FALSE(Bus.Address().isEmpty()) << "no dbus-daemon";
     Touch();
   }
 
   void TearDown() override {
-    LeavePlayer();
+    QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
     IsolatedTest::TearDown();
+  }
+
+  // The GNOME session, whose bus is the shell's; null for the others.
+  Gnome* Shell() const {
+    return GetParam().shellBus ? static_cast<Gnome*>(Session.get()) : nullptr;
   }
 
   QProcessEnvironment Environment() {
@@ -134,17 +224,16 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
       environment = wayland->SessionEnvironment();
       environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
     }
-    environment.insert(
-        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-        GetParam().shellBus ? static_cast<Gnome&>(*Session).SessionBus() : Bus.Address());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       Shell() != nullptr ? Shell()->SessionBus() : Bus.Address());
     return environment;
   }
 
-  // A player's connection to the session bus, which holds its inhibitors until it leaves.
-  QDBusConnection Player() {
-    return QDBusConnection::connectToBus(Bus.Address(), QStringLiteral("player"));
+  // A player that holds an inhibitor through the session's mechanism.
+  std::unique_ptr<Player> Play() {
+    if (Gnome* gnome = Shell()) return std::make_unique<GnomePlayer>(*gnome);
+    return std::make_unique<ScreenSaverPlayer>(Bus.Address());
   }
-  void LeavePlayer() { QDBusConnection::disconnectFromBus(QStringLiteral("player")); }
 
   std::unique_ptr<ProgramProcess> StartWatcher() {
     if (!GetParam().shellBus) {
@@ -170,17 +259,6 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
                                               [[maybe_unused]] const int self = ::setuid(user.uid);
                                             });
   }
-
-  // The watcher holds its lock and watches: it serves the inhibit service on the test's bus, or,
-  // on the shell's, it has started a saver.
-  bool Watching(ProgramProcess& watcher) {
-    if (GetParam().shellBus) return WaitForSaver(watcher) != 0;
-    return Serving(Player());
-  }
-
-  // Whether a case that needs the test's own session bus is left out here.
-  bool NeedsTheTestsBus() const { return GetParam().shellBus; }
-  static constexpr const char* kShellBusOnly = "the shell's bus admits only the session's user";
 
   // Input, as a user gives it: the pointer to the other of two places far apart.
   void Touch() {
@@ -215,11 +293,14 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     });
   }
 
-  // The watcher serves the inhibit service on the private bus: it holds its lock by then.
-  bool Serving(QDBusConnection bus) {
-    return Session->WaitFor([&] {
-      return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
-    });
+  // The watcher serves the inhibit service on the session bus, where nobody else does: it holds
+  // its lock and watches by then.
+  bool Serving() {
+    const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
+    if (Gnome* gnome = Shell()) return Session->WaitFor([&] { return gnome->Owned(service); });
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(Bus.Address(), QStringLiteral("observer"));
+    return Session->WaitFor([&] { return bus.interface()->isServiceRegistered(service); });
   }
 
   // No saver came until that long after the last input.
@@ -259,19 +340,15 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
-  if (NeedsTheTestsBus()) GTEST_SKIP() << kShellBusOnly;
   const auto watcher = StartWatcher();
-  QDBusConnection player = Player();
-  ASSERT_TRUE(Serving(player)) << watcher->ErrorOutput().toStdString();
-  const QDBusMessage inhibit = CallScreenSaver(
-      player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QStringLiteral("a film")});
-  ASSERT_EQ(inhibit.type(), QDBusMessage::ReplyMessage) << inhibit.errorMessage().toStdString();
+  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
+  const std::unique_ptr<Player> player = Play();
+  ASSERT_TRUE(player->Failure().isEmpty()) << player->Failure().toStdString();
   Touch();
 
   ASSERT_TRUE(NoSaverUntil(*watcher, 2 * kIdleMilliseconds)) << "started while inhibited";
-  const QDBusMessage release =
-      CallScreenSaver(player, QStringLiteral("UnInhibit"), {inhibit.arguments().value(0)});
-  ASSERT_EQ(release.type(), QDBusMessage::ReplyMessage) << release.errorMessage().toStdString();
+  player->Release();
+  ASSERT_TRUE(player->Failure().isEmpty()) << player->Failure().toStdString();
   QElapsedTimer sinceRelease;
   sinceRelease.start();
   const qint64 saver = WaitForSaver(*watcher);
@@ -280,21 +357,14 @@ TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdle
   EXPECT_TRUE(EndSaver(saver));
 }
 
-TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
-  if (NeedsTheTestsBus()) GTEST_SKIP() << kShellBusOnly;
+TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeaving) {
   const auto watcher = StartWatcher();
-  {
-    // The connection closes when the last handle of it goes.
-    QDBusConnection player = Player();
-    ASSERT_TRUE(Serving(player));
-    ASSERT_EQ(
-        CallScreenSaver(player, QStringLiteral("Inhibit"), {QStringLiteral("player"), QString()})
-            .type(),
-        QDBusMessage::ReplyMessage);
-  }
+  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
+  const std::unique_ptr<Player> player = Play();
+  ASSERT_TRUE(player->Failure().isEmpty()) << player->Failure().toStdString();
   Touch();
   ASSERT_TRUE(NoSaverUntil(*watcher, kIdleMilliseconds + 1000)) << "started while inhibited";
-  LeavePlayer();
+  player->Leave();
   const qint64 saver = WaitForSaver(*watcher);
   ASSERT_NE(saver, 0) << watcher->ErrorOutput().toStdString();
   EXPECT_TRUE(EndSaver(saver));
@@ -302,7 +372,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeavingTheBus) {
 
 TEST_P(IdleWatcherTest, ASecondWatcherEndsAtOnce) {
   const auto first = StartWatcher();
-  ASSERT_TRUE(Watching(*first)) << first->ErrorOutput().toStdString();
+  ASSERT_TRUE(Serving()) << first->ErrorOutput().toStdString();
   const auto second = StartWatcher();
   EXPECT_EQ(second->WaitForExit(), 0);
   EXPECT_TRUE(first->Running());
@@ -319,17 +389,20 @@ TEST_P(IdleWatcherTest, SigtermEndsTheWatcherAndItsSaver) {
 
 TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
+  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
   Session.reset();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }
 
 TEST_P(IdleWatcherTest, TheSessionBusEndingEndsTheWatcher) {
-  if (NeedsTheTestsBus()) GTEST_SKIP() << kShellBusOnly;
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Serving(Player()));
-  LeavePlayer();
-  Bus.End();
+  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
+  if (Gnome* gnome = Shell()) {
+    gnome->EndSessionBus();
+  } else {
+    QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
+    Bus.End();
+  }
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }
 

@@ -25,6 +25,8 @@ class SessionProcess {
   // Whether the command itself still runs; reaps it once it has ended.
   bool Running();
   void Stop();
+  // The command's process id, which leads its session; 0 when none was started.
+  pid_t Pid() const { return FPid > 0 ? FPid : 0; }
 
  private:
   pid_t FPid = -1;
