@@ -223,9 +223,11 @@ bool Gnome::Notify(const QString& summary, bool critical) {
 }
 
 bool Gnome::StartSessionManager(const QProcessEnvironment& variables) {
-  // A session of no components of its own: the shell runs already. Its system folders hold no
-  // autostart entries, so only the user's start.
-  const QString config = Home() + QStringLiteral("/config");
+  QProcessEnvironment environment = FEnvironment;
+  environment.insert(variables);
+  // A session of no components of its own, since the shell runs already. Its system folders hold
+  // no autostart entries, so only the user's start.
+  const QString config = environment.value(QStringLiteral("XDG_CONFIG_HOME"));
   const QString sessions = config + QStringLiteral("/gnome-session/sessions");
   const QString systemConfig = FSessionFolder + QStringLiteral("/xdg");
   if (!QDir().mkpath(sessions) || !QDir().mkpath(systemConfig)) return false;
@@ -239,10 +241,8 @@ bool Gnome::StartSessionManager(const QProcessEnvironment& variables) {
     return false;
   }
   session.close();
-  QProcessEnvironment environment = FEnvironment;
   environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemConfig);
   environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
-  environment.insert(variables);
   const QString manager = QStringLiteral("/usr/libexec/gnome-session-binary");
   if (!QFileInfo(manager).isExecutable()) return false;
   return FSessionManager.Start(FUser.Command({manager, QStringLiteral("--builtin"),

@@ -45,8 +45,8 @@ class Gnome : public WaylandSession {
   bool OverviewShown();
 
   // Starts gnome-session on the shell's bus, as a GNOME session runs it beside the shell: it
-  // keeps the session's inhibitors and starts the user's autostart entries, of Home()'s
-  // config/autostart only. The variables given are added to its environment. True once it serves.
+  // keeps the session's inhibitors and starts the user's autostart entries, those of its
+  // XDG_CONFIG_HOME only. The variables given are added to its environment. True once it serves.
   bool StartSessionManager(const QProcessEnvironment& variables = {});
   // The home of the session's user; its XDG_CONFIG_HOME is the folder config in it.
   QString Home() const { return FSessionFolder + QStringLiteral("/home"); }
