@@ -1,7 +1,5 @@
 #include "Gnome.h"
 
-#include <signal.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -259,13 +257,7 @@ bool Gnome::StartSessionManager(const QProcessEnvironment& variables) {
 int Gnome::Run(const QStringList& command) const { return FUser.Run(command, FEnvironment); }
 
 std::unique_ptr<QProcess> Gnome::Start(const QStringList& command) const {
-  auto process = std::make_unique<QProcess>();
-  process->setProcessEnvironment(FEnvironment);
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
-  QStringList arguments = FUser.Command(command);
-  process->start(arguments.takeFirst(), arguments);
-  process->waitForStarted();
-  return process;
+  return FUser.Start(command, FEnvironment);
 }
 
 bool Gnome::Owned(const QString& name) const {
@@ -280,12 +272,7 @@ void Gnome::EndSessionBus() {
   // The shell ends with its bus, and its XWayland with it: the tests' own connection goes first.
   FX.reset();
   // dbus-run-session, which leads the shell's process session, runs the bus.
-  for (const pid_t member : SessionMembers(FShell.Pid())) {
-    QFile name(QStringLiteral("/proc/%1/comm").arg(member));
-    if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "dbus-daemon") {
-      ::kill(member, SIGTERM);
-    }
-  }
+  EndMembers(FShell.Pid(), "dbus-daemon");
 }
 
 bool Gnome::OverviewShown() { return Helper("overview") == "ok 1"; }

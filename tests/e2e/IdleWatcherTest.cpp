@@ -153,13 +153,17 @@ class GnomePlayer : public Player {
   std::unique_ptr<QProcess> FProcess;
 };
 
-// One session of the table and how to make it. Each gets the test's session bus, but GNOME: its
-// idle monitor is on the shell's bus, which admits only the session's user, so there the watcher
-// and the players run as that user, and gnome-session runs beside the shell as in a GNOME session.
+// The session bus of a row of the table. The test's own, or the session's: GNOME's idle monitor
+// is on the shell's bus, and Plasma's screen locker in KWin serves org.freedesktop.ScreenSaver on
+// the session's; those admit only the session's user, so there the watcher and the players run as
+// that user. On GNOME gnome-session runs beside the shell, as in a GNOME session.
+enum class SessionBus { Test, Shell, Plasma };
+
+// One session of the table and how to make it.
 struct SessionCase {
   const char* name;
   std::unique_ptr<Desktop> (*start)(QString& unavailable);
-  bool shellBus = false;
+  SessionBus bus = SessionBus::Test;
 };
 
 std::unique_ptr<Desktop> StartX11(QString&) { return std::make_unique<XServer>(); }
@@ -171,11 +175,18 @@ std::unique_ptr<Desktop> StartWayland(QString& unavailable) {
   return session;
 }
 
+std::unique_ptr<Desktop> StartPlasmaWithItsLocker(QString& unavailable) {
+  auto session = std::make_unique<Kde>(QSize(1024, 768), true);
+  unavailable = session->Unavailable();
+  return session;
+}
+
 const SessionCase kSessions[] = {
     {"X11", StartX11},
     {"sway", StartWayland<Sway>},
     {"kde", StartWayland<Kde>},
-    {"gnome", StartWayland<Gnome>, true},
+    {"gnome", StartWayland<Gnome>, SessionBus::Shell},
+    {"kde_locker", StartPlasmaWithItsLocker, SessionBus::Plasma},
 };
 
 // The user the tests' desktop sessions run as: nobody when the tests run as root.
@@ -215,7 +226,16 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
 
   // The GNOME session, whose bus is the shell's; null for the others.
   Gnome* Shell() const {
-    return GetParam().shellBus ? static_cast<Gnome*>(Session.get()) : nullptr;
+    return GetParam().bus == SessionBus::Shell ? static_cast<Gnome*>(Session.get()) : nullptr;
+  }
+  // The Plasma session whose bus is the watcher's; null for the others.
+  Kde* Plasma() const {
+    return GetParam().bus == SessionBus::Plasma ? static_cast<Kde*>(Session.get()) : nullptr;
+  }
+  QString BusAddress() const {
+    if (const Gnome* gnome = Shell()) return gnome->SessionBus();
+    if (const Kde* kde = Plasma()) return kde->SessionBus();
+    return Bus.Address();
   }
 
   QProcessEnvironment Environment() {
@@ -224,8 +244,7 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
       environment = wayland->SessionEnvironment();
       environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
     }
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                       Shell() != nullptr ? Shell()->SessionBus() : Bus.Address());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), BusAddress());
     return environment;
   }
 
@@ -236,17 +255,16 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
   }
 
   std::unique_ptr<ProgramProcess> StartWatcher() {
-    if (!GetParam().shellBus) {
+    if (GetParam().bus == SessionBus::Test) {
       return std::make_unique<ProgramProcess>(*Session, ConfigDir(), RuntimeDir(), kIdle,
                                               Environment());
     }
     // Folders of the session's user, in one it can reach.
     const SessionUserIds user;
-    const QString config = FUserFolder.path() + QStringLiteral("/config");
-    const QString runtime = FUserFolder.path() + QStringLiteral("/runtime");
+    const QString config = UserFolder() + QStringLiteral("/config");
+    const QString runtime = UserFolder() + QStringLiteral("/runtime");
     QDir().mkpath(config);
     QDir().mkpath(runtime);
-    ::chmod(QFile::encodeName(FUserFolder.path()).constData(), 0711);
     for (const QString& folder : {config, runtime}) {
       ::chmod(QFile::encodeName(folder).constData(), 0700);
       [[maybe_unused]] const int owned =
@@ -293,11 +311,24 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     });
   }
 
-  // The watcher serves the inhibit service on the session bus, where nobody else does: it holds
-  // its lock and watches by then.
-  bool Serving() {
+  static constexpr const char* kPlasmaInhibitors =
+      "not honoured yet: KWin 5.27 sends its idle notification while Plasma's "
+      "org.freedesktop.ScreenSaver holds an inhibitor (measured here), and Plasma's locker "
+      "tells only PowerDevil, which does not run in this session and which the watcher does not "
+      "ask";
+
+  // A folder the session's user reaches.
+  QString UserFolder() {
+    ::chmod(QFile::encodeName(FUserFolder.path()).constData(), 0711);
+    return FUserFolder.path();
+  }
+
+  // The watcher holds its lock and watches: it serves the inhibit service on the session bus
+  // where nobody else does; where Plasma serves it, it has started a saver.
+  bool Watching(ProgramProcess& watcher) {
     const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
     if (Gnome* gnome = Shell()) return Session->WaitFor([&] { return gnome->Owned(service); });
+    if (Plasma() != nullptr) return WaitForSaver(watcher) != 0;
     const QDBusConnection bus =
         QDBusConnection::connectToBus(Bus.Address(), QStringLiteral("observer"));
     return Session->WaitFor([&] { return bus.interface()->isServiceRegistered(service); });
@@ -340,8 +371,9 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
+  if (Plasma() != nullptr) GTEST_SKIP() << kPlasmaInhibitors;
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
+  ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
   const std::unique_ptr<Player> player = Play();
   ASSERT_TRUE(player->Failure().isEmpty()) << player->Failure().toStdString();
   Touch();
@@ -358,8 +390,9 @@ TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdle
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeaving) {
+  if (Plasma() != nullptr) GTEST_SKIP() << kPlasmaInhibitors;
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
+  ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
   const std::unique_ptr<Player> player = Play();
   ASSERT_TRUE(player->Failure().isEmpty()) << player->Failure().toStdString();
   Touch();
@@ -372,7 +405,7 @@ TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeaving) {
 
 TEST_P(IdleWatcherTest, ASecondWatcherEndsAtOnce) {
   const auto first = StartWatcher();
-  ASSERT_TRUE(Serving()) << first->ErrorOutput().toStdString();
+  ASSERT_TRUE(Watching(*first)) << first->ErrorOutput().toStdString();
   const auto second = StartWatcher();
   EXPECT_EQ(second->WaitForExit(), 0);
   EXPECT_TRUE(first->Running());
@@ -389,16 +422,18 @@ TEST_P(IdleWatcherTest, SigtermEndsTheWatcherAndItsSaver) {
 
 TEST_P(IdleWatcherTest, TheSessionEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
+  ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
   Session.reset();
   EXPECT_EQ(watcher->WaitForExit(), 0) << watcher->ErrorOutput().toStdString();
 }
 
 TEST_P(IdleWatcherTest, TheSessionBusEndingEndsTheWatcher) {
   const auto watcher = StartWatcher();
-  ASSERT_TRUE(Serving()) << watcher->ErrorOutput().toStdString();
+  ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
   if (Gnome* gnome = Shell()) {
     gnome->EndSessionBus();
+  } else if (Kde* kde = Plasma()) {
+    kde->EndSessionBus();
   } else {
     QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
     Bus.End();

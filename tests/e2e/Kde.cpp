@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-Kde::Kde(QSize output) : NestedSession("kwin_wayland", output) {
+Kde::Kde(QSize output, bool lockScreen) : NestedSession("kwin_wayland", output) {
   if (!FUnavailable.isEmpty()) return;
   // The installed kwin_wayland carries a file capability, and exec of such a file fails in a
   // container that cannot grant it; a copy carries none.
@@ -37,11 +37,12 @@ Kde::Kde(QSize output) : NestedSession("kwin_wayland", output) {
   command << QStringLiteral("--xwayland-display") << FXSockets->DisplayName()
           << QStringLiteral("--xwayland-xauthority") << FXauthority << QStringLiteral("--width")
           << QString::number(output.width()) << QStringLiteral("--height")
-          << QString::number(output.height()) << QStringLiteral("--socket") << socket
-          << QStringLiteral("--no-lockscreen")
-          // Started by kwin once its Wayland and X servers take clients; Qt Quick drawn in
-          // software, as a machine without a GPU draws it anyway.
-          << QStringLiteral("env QT_QPA_PLATFORM=wayland QT_QUICK_BACKEND=software plasmashell");
+          << QString::number(output.height()) << QStringLiteral("--socket") << socket;
+  if (!lockScreen) command << QStringLiteral("--no-lockscreen");
+  command
+      // Started by kwin once its Wayland and X servers take clients; Qt Quick drawn in
+      // software, as a machine without a GPU draws it anyway.
+      << QStringLiteral("env QT_QPA_PLATFORM=wayland QT_QUICK_BACKEND=software plasmashell");
   if (!StartCompositor(command, {}, FXSockets->Descriptors()) ||
       !AttachX(FXSockets->DisplayName(), FXauthority)) {
     return;
@@ -62,12 +63,17 @@ Kde::Kde(QSize output) : NestedSession("kwin_wayland", output) {
       30000);
 }
 
-bool Kde::Notify(const QString& summary, bool critical) {
+QString Kde::SessionBus() const {
   QFile bus(FSessionBusFile);
-  if (!bus.open(QIODevice::ReadOnly)) return false;
+  return bus.open(QIODevice::ReadOnly) ? QString::fromUtf8(bus.readAll()) : QString();
+}
+
+bool Kde::Notify(const QString& summary, bool critical) {
+  const QString bus = SessionBus();
+  if (bus.isEmpty()) return false;
   QProcessEnvironment environment;
   environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(bus.readAll()));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
   return FUser.Run({QStringLiteral("notify-send"), QStringLiteral("--urgency"),
                     critical ? QStringLiteral("critical") : QStringLiteral("normal"), summary},
                    environment) == 0;

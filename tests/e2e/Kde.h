@@ -9,12 +9,18 @@
 
 class Kde : public NestedSession {
  public:
-  explicit Kde(QSize output = QSize(1024, 768));
+  // With Plasma's screen locker in KWin when asked, which serves org.freedesktop.ScreenSaver on
+  // the session's bus.
+  explicit Kde(QSize output = QSize(1024, 768), bool lockScreen = false);
   ~Kde() override;
 
   bool Running() const override { return NestedSession::Running() && FPlasmaReady; }
   // Through plasmashell, which shows the notifications of a Plasma desktop.
   bool Notify(const QString& summary, bool critical) override;
+  // The address of the session's bus; only the session's user may connect to it.
+  QString SessionBus() const;
+  // Ends the session's bus, by its process id.
+  void EndSessionBus() { EndMembers(CompositorSession(), "dbus-daemon"); }
 
  private:
   std::unique_ptr<XDisplaySockets> FXSockets;

@@ -52,6 +52,8 @@ class NestedSession : public WaylandSession {
   QString OuterDisplayName() const { return FOuter.DisplayName(); }
   // Ends the compositor and everything its session started.
   void Stop();
+  // The process session of the compositor's command.
+  pid_t CompositorSession() const { return FCompositor.Pid(); }
 
   QTemporaryDir FFolder;
   SessionUser FUser;

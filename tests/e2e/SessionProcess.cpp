@@ -48,6 +48,16 @@ void EndSession(pid_t session) {
   }
 }
 
+void EndMembers(pid_t session, const QByteArray& program) {
+  if (session <= 0) return;
+  for (const pid_t member : SessionMembers(session)) {
+    QFile name(QStringLiteral("/proc/%1/comm").arg(member));
+    if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == program) {
+      ::kill(member, SIGTERM);
+    }
+  }
+}
+
 bool SessionProcess::Start(const QStringList& command, const QProcessEnvironment& environment,
                            const QString& log, const std::vector<int>& kept) {
   if (command.isEmpty() || FPid > 0) return false;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -36,3 +37,5 @@ class SessionProcess {
 std::vector<pid_t> SessionMembers(pid_t session);
 // Ends every member of the session the process leads, by its own id.
 void EndSession(pid_t session);
+// Asks the members of the session that run the program of that name to end, by their own ids.
+void EndMembers(pid_t session, const QByteArray& program);

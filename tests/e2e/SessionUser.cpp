@@ -45,6 +45,17 @@ int SessionUser::Run(const QStringList& command, const QProcessEnvironment& envi
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+std::unique_ptr<QProcess> SessionUser::Start(const QStringList& command,
+                                             const QProcessEnvironment& environment) const {
+  auto process = std::make_unique<QProcess>();
+  process->setProcessEnvironment(environment);
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QStringList arguments = Command(command);
+  process->start(arguments.takeFirst(), arguments);
+  process->waitForStarted();
+  return process;
+}
+
 bool SessionUser::Give(const QString& path) const {
   return ::chown(QFile::encodeName(path).constData(), FUid, FGid) == 0;
 }

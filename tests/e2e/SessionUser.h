@@ -4,9 +4,11 @@
 
 #include <sys/types.h>
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class SessionUser {
  public:
@@ -22,6 +24,9 @@ class SessionUser {
   // Runs the command as the session's user with the environment and waits for it; its exit code,
   // or -1 when it did not end by itself within a few seconds.
   int Run(const QStringList& command, const QProcessEnvironment& environment) const;
+  // Starts the command so, to run until it ends or is ended; its output is the tests'.
+  std::unique_ptr<QProcess> Start(const QStringList& command,
+                                  const QProcessEnvironment& environment) const;
   // Gives a file or folder to the session's user; true when it did.
   bool Give(const QString& path) const;
   // A folder only the session's user reaches, as XDG_RUNTIME_DIR asks; true when it was made.
