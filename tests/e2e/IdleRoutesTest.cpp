@@ -57,10 +57,11 @@ QStringList ShellBlock(const QString& after) {
 
 // The inline code of the section, outside its blocks, that begins with the words.
 QStringList Commands(const QString& words) {
-  static const QRegularExpression code(QStringLiteral("`([^`\n]+)`"));
+  // A span may go on over the end of a line, which stands for a blank.
+  static const QRegularExpression code(QStringLiteral("`([^`]+)`"));
   QStringList commands;
   for (const QRegularExpressionMatch& match : code.globalMatch(IdleSection(false))) {
-    const QString command = match.captured(1);
+    const QString command = match.captured(1).simplified();
     if (command.startsWith(words) && !commands.contains(command)) commands << command;
   }
   return commands;
@@ -115,7 +116,7 @@ std::pair<int, QByteArray> RunShell(const QString& line, const QProcessEnvironme
 }
 
 // A home of its own, as a fresh account has: its XDG_CONFIG_HOME is ~/.config.
-QProcessEnvironment HomeEnvironment(const QString& home) {
+QProcessEnvironment FreshAccount(const QString& home) {
   QProcessEnvironment environment;
   environment.insert(QStringLiteral("PATH"), SearchPath());
   environment.insert(QStringLiteral("HOME"), home);
@@ -193,7 +194,7 @@ TEST(IdleRoutesTest, KwriteconfigSetsPlasmasLockTimeout) {
   const QStringList lines = Commands(QStringLiteral("kwriteconfig5 "));
   ASSERT_FALSE(lines.isEmpty()) << "no kwriteconfig5 line";
   QTemporaryDir home;
-  const QProcessEnvironment environment = HomeEnvironment(home.path());
+  const QProcessEnvironment environment = FreshAccount(home.path());
   for (const QString& line : lines) {
     const auto [written, output] = RunShell(line, environment);
     ASSERT_EQ(written, 0) << line.toStdString() << ": " << output.toStdString();
@@ -224,6 +225,8 @@ const XsetEffect kXsetEffects[] = {
     {"xset dpms 900 900 900", "Standby: 900    Suspend: 900    Off: 900"},
     {"xset s", nullptr},
     {"xset dpms", nullptr},
+    // What the tests of xss-lock's line run to tell the server the session is idle.
+    {"xset s activate", nullptr},
 };
 
 // Runs each of the section's xset commands that begin so on an X server, and checks what `xset q`
@@ -233,7 +236,7 @@ void ExpectXsetEffects(const QString& words, const char* extensionMissing) {
   ASSERT_FALSE(lines.isEmpty()) << "no line begins with " << words.toStdString();
   XServer x;
   QTemporaryDir home;
-  QProcessEnvironment environment = HomeEnvironment(home.path());
+  QProcessEnvironment environment = FreshAccount(home.path());
   environment.insert(QStringLiteral("DISPLAY"), x.DisplayName());
   const auto [queried, before] = RunShell(QStringLiteral("xset q"), environment);
   ASSERT_EQ(queried, 0) << before.toStdString();
@@ -291,7 +294,7 @@ TEST(IdleRoutesTest, XsessionrcStartsTheWatcher) {
   ASSERT_TRUE(xsessionrc.open(QIODevice::WriteOnly));
   xsessionrc.write(lines.first().toUtf8() + '\n');
   xsessionrc.close();
-  QProcessEnvironment environment = HomeEnvironment(home.path());
+  QProcessEnvironment environment = FreshAccount(home.path());
   environment.insert(QStringLiteral("DISPLAY"), x.DisplayName());
   environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
