@@ -234,7 +234,7 @@ int TCanvas::DrawText(const QString& text, QRect& rect, int flags) {
                                          : rect.left();
     const int baseline = top + metrics.ascent();
     layout.Runs(line.text, [&](int offset, const QString& run) {
-      FPainter.drawText(QPoint(left + offset, baseline), run);
+      DrawRun(QPoint(left + offset, baseline), run);
     });
     for (const int index : line.underlined) {
       const int from = layout.Width(line.text.left(index));
@@ -247,6 +247,12 @@ int TCanvas::DrawText(const QString& text, QRect& rect, int flags) {
   }
   FPainter.restore();
   return height;
+}
+
+void TCanvas::DrawRun(const QPoint& baseline, const QString& run) {
+  if (FGlyphCache == nullptr || !FGlyphCache->DrawText(FPainter, baseline, run)) {
+    FPainter.drawText(baseline, run);
+  }
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {

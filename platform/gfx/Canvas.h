@@ -11,6 +11,7 @@
 
 #include "Color.h"
 #include "Font.h"
+#include "GlyphCache.h"
 
 enum class TBrushStyle { bsSolid, bsClear };
 
@@ -98,6 +99,8 @@ class TCanvas {
   }
   // Tells the replay, from now on, what is drawn; null tells nothing.
   void SetReplay(TCanvasReplay* replay) { FReplay = replay; }
+  // Draws DrawText's large glyphs from the cache, from now on; null draws them from their outlines.
+  void SetGlyphCache(GlyphCache* cache) { FGlyphCache = cache; }
 
  private:
   void UseFont();
@@ -106,6 +109,8 @@ class TCanvas {
   // The device pixels of a logical rectangle, when the canvas scales by a whole number.
   std::optional<QRect> DeviceRect(const QRect& rect) const;
   QFontMetrics Metrics();
+  // One stretch of a line of text, its origin on the baseline.
+  void DrawRun(const QPoint& baseline, const QString& run);
 
   QPainter FPainter;
   TFont FFont;
@@ -114,6 +119,7 @@ class TCanvas {
   QPoint FPenPos;
   bool FFontChanged = true;
   TCanvasReplay* FReplay = nullptr;
+  GlyphCache* FGlyphCache = nullptr;
 };
 
 // An off-screen bitmap, opaque, with a canvas of its own. It carries a device pixel ratio so that

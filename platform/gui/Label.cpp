@@ -207,6 +207,7 @@ void TLabel::DrawCaption(const QRect& rect, TColor color) {
   TCanvas& canvas = Canvas();
   canvas.Font().Assign(*FFont);
   canvas.Font().SetColor(color);
+  canvas.SetGlyphCache(&FGlyphs);
   QRect bounds = rect;
   canvas.DrawText(FCaption, bounds, DT_EXPANDTABS | DT_WORDBREAK | TextFlags());
 }

@@ -8,6 +8,7 @@
 
 #include "Color.h"
 #include "Font.h"
+#include "GlyphCache.h"
 #include "GraphicControl.h"
 
 class TLabel : public TGraphicControl {
@@ -86,4 +87,5 @@ class TLabel : public TGraphicControl {
   bool FShowAccelChar = true;
   bool FTransparent = false;
   bool FWordWrap = false;
+  GlyphCache FGlyphs;  // a large caption's glyphs, drawn again at every paint
 };
