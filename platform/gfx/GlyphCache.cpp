@@ -7,7 +7,6 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -21,6 +20,12 @@ constexpr int kLargestSize = 512;
 constexpr qsizetype kBudget = 4 * 1024 * 1024;
 
 bool Whole(qreal value) { return value == std::floor(value); }
+
+QRect Bounds(const std::vector<QRect>& rects) {
+  QRect bounds;
+  for (const QRect& rect : rects) bounds |= rect;
+  return bounds;
+}
 
 }  // namespace
 
@@ -51,8 +56,7 @@ bool GlyphCache::DrawText(QPainter& painter, const QPoint& baseline, const QStri
 
   // Only the glyphs in what is painted are drawn.
   QRegion painted = painter.paintEngine()->systemClip();
-  if (painted.isEmpty())
-    painted = QRect(0, 0, std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2);
+  if (painted.isEmpty()) painted = footprints.empty() ? QRect() : Bounds(footprints);
   if (painter.hasClipping()) painted &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
 
   const QColor color = painter.pen().color();
@@ -64,6 +68,7 @@ bool GlyphCache::DrawText(QPainter& painter, const QPoint& baseline, const QStri
   const bool pixelForPixel =
       flat.type() <= QTransform::TxTranslate && Whole(flat.dx()) && Whole(flat.dy());
   for (qsizetype i = 0; pixelForPixel && i < FGlyphs.size(); ++i) {
+    // A glyph without an outline (a space) has no footprint, and so nothing in what is painted.
     if (!painted.intersects(footprints[i])) continue;
     const QPointF position = QPointF(baseline) + FPositions[i];
     const QPointF at = device.map(position) * 64;
@@ -72,15 +77,14 @@ bool GlyphCache::DrawText(QPainter& painter, const QPoint& baseline, const QStri
     if (found == FPictures.constEnd()) {
       found = FPictures.insert(key, Render(FText[i], position, footprints[i], hints));
     }
-    if (found->coverage.isNull()) continue;
     // Each pixel becomes the colour times its coverage, as the painter's fill of the outline puts
     // it down, and is blended as the fill blends it.
-    QImage tinted = found->coverage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage tinted = found->convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter tint(&tinted);
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     tint.fillRect(tinted.rect(), color);
     tint.end();
-    painter.drawImage(found->footprint.topLeft() - QPoint(int(flat.dx()), int(flat.dy())), tinted);
+    painter.drawImage(footprints[i].topLeft() - QPoint(int(flat.dx()), int(flat.dy())), tinted);
   }
   painter.restore();
   return pixelForPixel;
@@ -174,8 +178,8 @@ QRect GlyphCache::Footprint(quint32 glyph, const QPointF& position) {
   return QRect(topLeft, bottomRight - QPoint(1, 1));
 }
 
-GlyphCache::Picture GlyphCache::Render(QChar character, const QPointF& position,
-                                       const QRect& footprint, QPainter::RenderHints hints) {
+QImage GlyphCache::Render(QChar character, const QPointF& position, const QRect& footprint,
+                          QPainter::RenderHints hints) {
   // The glyph filled as the painter fills it, with the same transform onto a device of the same
   // origin, so that its outline meets the same rounding: in opaque white, so that each pixel holds
   // its coverage.
@@ -191,10 +195,10 @@ GlyphCache::Picture GlyphCache::Render(QChar character, const QPointF& position,
   painter.setPen(QColor(Qt::white));
   painter.drawText(position, QString(character));
   painter.resetTransform();
-  Picture picture{FScratch.copy(footprint).convertToFormat(QImage::Format_Alpha8), footprint};
+  const QImage coverage = FScratch.copy(footprint).convertToFormat(QImage::Format_Alpha8);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(footprint, Qt::transparent);
   painter.end();
-  FBytes += picture.coverage.sizeInBytes();
-  return picture;
+  FBytes += coverage.sizeInBytes();
+  return coverage;
 }

@@ -41,29 +41,24 @@ class GlyphCache {
       return qHashMulti(seed, key.glyph, key.x, key.y);
     }
   };
-  // The glyph's coverage over every device pixel its outline can reach; null for a glyph without
-  // an outline.
-  struct Picture {
-    QImage coverage;  // Format_Alpha8
-    QRect footprint;
-  };
-
   // Whether the painter would draw the text from outlines that the pictures reproduce.
   static bool Suits(const QPainter& painter, const QString& text);
   // Starts afresh for another font or device transform, or when the pictures grew too many.
   void Use(const QFont& font, const QTransform& device);
   // The glyphs of the text and their positions from its origin; false when the text is shaped.
   bool Lay(const QString& text);
-  // The device pixels the glyph's outline can reach when its origin is at the position.
+  // The device pixels the glyph's outline can reach when its origin is at the position; none for a
+  // glyph without an outline.
   QRect Footprint(quint32 glyph, const QPointF& position);
-  // Fills the glyph of the character at the position, in the text's coordinates, into a picture.
-  Picture Render(QChar character, const QPointF& position, const QRect& footprint,
-                 QPainter::RenderHints hints);
+  // Fills the glyph of the character at the position, in the text's coordinates, into a picture of
+  // its coverage over its footprint (Format_Alpha8).
+  QImage Render(QChar character, const QPointF& position, const QRect& footprint,
+                QPainter::RenderHints hints);
 
   QFont FFont;
   QRawFont FRaw;
   QTransform FDevice;
-  QHash<Key, Picture> FPictures;
+  QHash<Key, QImage> FPictures;
   qsizetype FBytes = 0;
   QHash<quint32, QRectF> FOutlines;  // each glyph's control points' bounds, from its origin
   QImage FScratch;  // the device from its origin, as far as a glyph has been filled on it

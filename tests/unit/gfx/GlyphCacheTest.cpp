@@ -114,6 +114,39 @@ TEST_P(GlyphCacheTest, DrawsWhatThePainterDraws) {
   }
 }
 
+// What the pictures cannot reproduce is left to the painter, at a size the cache takes: glyphs
+// whose pixels meet (the hook of a j reaches under a T), text Qt shapes or decorates, and
+// a pen that is not one opaque colour.
+TEST(GlyphCacheFallbackTest, LeavesToThePainterWhatThePicturesCannotReproduce) {
+  struct Fallback {
+    const char* name;
+    QString text;
+    bool underline;
+    QColor pen;
+  };
+  const Fallback cases[] = {
+      {"glyphs that meet", QStringLiteral("TjT"), false, Qt::yellow},
+      {"underlined", QStringLiteral("12:00:00"), true, Qt::yellow},
+      {"beyond ASCII", QStringLiteral("12:00:00 \u00E0"), false, Qt::yellow},
+      {"a translucent pen", QStringLiteral("12:00:00"), false, QColor(255, 255, 0, 128)},
+  };
+  for (const Fallback& c : cases) {
+    QImage image(600, 150, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QFont font = ClockFont(Case{"Liberation Sans", 72, 1, true});
+    font.setUnderline(c.underline);
+    painter.setFont(font);
+    painter.setPen(c.pen);
+    GlyphCache cache;
+    EXPECT_FALSE(cache.DrawText(painter, QPoint(0, 110), c.text)) << c.name;
+    painter.end();
+    QImage untouched(image.size(), image.format());
+    untouched.fill(Qt::black);
+    EXPECT_EQ(image, untouched) << c.name << ": drew before it gave up";
+  }
+}
+
 // Sizes from the least that Qt draws from outlines (above 64 device pixels) to the largest the
 // cache keeps (512), in the default face and in others of other shapes; beyond them, and at a
 // scale that is no whole number, the painter draws.
