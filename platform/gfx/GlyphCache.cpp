@@ -17,7 +17,7 @@ constexpr int kQtCachedSize = 64;
 // be small.
 constexpr int kLargestSize = 512;
 // The pictures are dropped when they grow beyond this.
-constexpr qsizetype kBudget = 4 * 1024 * 1024;
+constexpr qsizetype kBudget = qsizetype(4) * 1024 * 1024;
 
 bool Whole(qreal value) { return value == std::floor(value); }
 
@@ -195,7 +195,7 @@ QImage GlyphCache::Render(QChar character, const QPointF& position, const QRect&
   painter.setPen(QColor(Qt::white));
   painter.drawText(position, QString(character));
   painter.resetTransform();
-  const QImage coverage = FScratch.copy(footprint).convertToFormat(QImage::Format_Alpha8);
+  QImage coverage = FScratch.copy(footprint).convertToFormat(QImage::Format_Alpha8);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(footprint, Qt::transparent);
   painter.end();
