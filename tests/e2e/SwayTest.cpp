@@ -15,6 +15,7 @@ namespace {
 
 constexpr QRect kOutput(0, 0, 1024, 768);
 constexpr QPoint kStart(200, 200);  // away from the clock, where only the screen colour shows
+constexpr QPoint kBesideTheSeam(1010, 300);  // of two outputs side by side
 constexpr QRgb kBarGreen = 0xFF00FF00;
 const QString kDialog = QStringLiteral("Lumarind Screensaver - Configuration");
 
@@ -56,6 +57,19 @@ class SwayTest : public IsolatedTest {
       const QImage shot = Session->OutputScreenshot(QStringLiteral("HEADLESS-1"));
       return ClockShown(shot) && MessageShown(shot);
     })) << Saver->ErrorOutput().toStdString();
+  }
+
+  // A second output to the right of the first, and the saver started with the pointer beside the
+  // seam.
+  void StartSaverBesideTheSeam() {
+    constexpr QRect kSecond(1024, 0, 800, 600);
+    ASSERT_FALSE(Session->AddOutput(kSecond.size(), kSecond.topLeft()).isEmpty())
+        << Session->Log().toStdString();
+    Session->MovePointer(kBesideTheSeam);
+    StartSaver();
+    ASSERT_FALSE(HasFailure());
+    // XWayland's first pointer event gives the start: where the pointer stood, or this move.
+    Session->MovePointer(kBesideTheSeam + QPoint(0, 1));
   }
 
   // The saver shows, and runs, until it has handled what was sent; changes counts the clock's
@@ -203,27 +217,29 @@ TEST_F(SwayTest, ChoosesX11ItselfOnAWaylandSession) {
 }
 
 // The pointer passing from one output to the other: its moves are measured on the screen, over the
-// other output's cover too. (By default sway gives the keyboard focus to the output the pointer
-// enters, which ends the saver as any change of activation does.)
+// other output's cover too.
 class SwayFocusStaysTest : public SwayTest {
  protected:
   QByteArray Config() const override { return kBar + "focus_follows_mouse no\n"; }
 };
 
 TEST_F(SwayFocusStaysTest, TwoOutputsMovesMeasuredAcrossTheBorder) {
-  constexpr QRect kSecond(1024, 0, 800, 600);
-  ASSERT_FALSE(Session->AddOutput(kSecond.size(), kSecond.topLeft()).isEmpty())
-      << Session->Log().toStdString();
-  const QPoint start(1010, 300);
-  Session->MovePointer(start);
-  StartSaver();
+  StartSaverBesideTheSeam();
   ASSERT_FALSE(HasFailure());
-  // XWayland's first pointer event gives the start: where the pointer stood, or this move.
-  Session->MovePointer(start + QPoint(0, 1));
   EXPECT_TRUE(StaysUp());
-  Session->MovePointer(start + QPoint(15, 1));  // onto the second output
+  Session->MovePointer(kBesideTheSeam + QPoint(15, 1));  // onto the second output
   EXPECT_TRUE(StaysUp()) << Saver->ErrorOutput().toStdString();
-  Session->MovePointer(start + QPoint(16, 1));
+  Session->MovePointer(kBesideTheSeam + QPoint(16, 1));
+  EXPECT_EQ(Saver->WaitForExit(), 0);
+}
+
+// By default sway gives the keyboard to the output the pointer enters, to no window there: the
+// saver would hear no key any more, so it ends as on any change of activation.
+TEST_F(SwayTest, TwoOutputsTheFocusFollowingThePointerOntoTheOtherEndsIt) {
+  StartSaverBesideTheSeam();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_TRUE(StaysUp());
+  Session->MovePointer(kBesideTheSeam + QPoint(15, 1));
   EXPECT_EQ(Saver->WaitForExit(), 0);
 }
 

@@ -19,8 +19,8 @@ struct WaylandSessionKind {
   bool saysWhereThePointerIsAtOnce = true;
   // A window mapped again stands where it stood. Weston puts it in the middle of the output.
   bool keepsThePlaceOfAWindowMappedAgain = true;
-  // The shell keeps the banner of a normal notification off a full-screen window. GNOME Shell draws
-  // it over the saver as it does a critical one.
+  // The shell keeps the banner of a normal notification off a full-screen window. GNOME Shell does
+  // as a rule, but once in 26 runs, under load, a banner showed over the saver; why is not known.
   bool keepsNormalNotificationsOff = true;
 };
 
