@@ -1,0 +1,5 @@
+#include "FontConfiguration.h"
+
+#include <fontconfig/fontconfig.h>
+
+void LoadFontConfiguration() { FcInit(); }

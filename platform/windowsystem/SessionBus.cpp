@@ -1,0 +1,5 @@
+#include "SessionBus.h"
+
+#include <QDBusConnection>
+
+void ConnectSessionBus() { QDBusConnection::sessionBus(); }
