@@ -147,8 +147,12 @@ bool TForm::CoversScreen() const {
 }
 
 void TForm::FollowMonitors() {
-  // The form covers the primary screen as it is now, the covers every other.
-  const bool moved = geometry() != ScreenRect();
+  // The form covers the primary screen as it is now, the covers every other. A compositing
+  // manager that lets the form draw straight to the screen (mutter) takes the screen's size and
+  // the form's place as they were when it was mapped: it is mapped anew when either changes.
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  const bool moved = geometry() != ScreenRect() || desktop != FDesktop;
+  FDesktop = desktop;
   windowHandle()->setScreen(QGuiApplication::primaryScreen());
   setGeometry(ScreenRect());
   if (FOnResize) CallGuarded([this] { FOnResize(this); });
@@ -202,6 +206,7 @@ void TForm::setVisible(bool visible) {
     }
     if (CoversScreen()) {
       FOwnership.Take(this, FCovers.Windows());
+      FDesktop = QGuiApplication::primaryScreen()->virtualGeometry();
       FMonitors.Start([this] { FollowMonitors(); });
     }
   } else {

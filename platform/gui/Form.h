@@ -166,6 +166,7 @@ class TForm : public ReadableForm {
   ScreenCovers FCovers;
   ServerBackground FServerBackground;
   ScreenOwnership FOwnership;
+  QRect FDesktop;  // all the monitors together, as the form was last laid out for them
   MonitorWatch FMonitors;
   bool FChangingFlags = false;
   TNotifyEvent FOnCreate;

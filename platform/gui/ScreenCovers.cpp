@@ -22,7 +22,8 @@ void ScreenCovers::Show(QWidget* form, const QColor& color) {
   // window asks for, and a full-screen one there over the saver; on X11 the program stacks the
   // covers itself, above every other window. Either way the covers are left unmanaged, so that
   // each stands where its monitor is.
-  const bool bypass = OnXWayland() || StacksItsOwnWindows();
+  const bool ownStacking = StacksItsOwnWindows();
+  const bool bypass = OnXWayland() || ownStacking;
   for (QScreen* screen : QGuiApplication::screens()) {
     if (screen == primary) continue;
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -34,6 +35,10 @@ void ScreenCovers::Show(QWidget* form, const QColor& color) {
     cover->setAutoFillBackground(true);
     cover->setMouseTracking(true);
     cover->setGeometry(screen->geometry());
+    // A compositing manager gives a window with an alpha channel no shadow (mutter shadows an
+    // unmanaged window of its own, which would darken the saver's edge beside the cover): on X11
+    // the cover has one, opaque throughout.
+    if (ownStacking) cover->setAttribute(Qt::WA_TranslucentBackground);
     cover->winId();  // makes the native window, so that it can be put on its screen
     // On X11 the server paints the cover's one colour; Qt keeps no screen-sized buffer for it.
     if (ServerBackground::Available()) {

@@ -303,9 +303,11 @@ TEST_P(OnTwoMonitors, ClockOnThePrimaryOtherCoveredAndFivePixelsKeepIt) {
   })) << "the clock on the primary monitor";
   EXPECT_TRUE(Server->WaitFor([&] { return AllOf(Server->Screenshot(Layout().other), kNavy); }))
       << "the other monitor covered in the screen colour";
-  // Away from the seam: mutter draws a shadow around an unmanaged window that does not span the
-  // whole screen, and the other monitor's cover casts one a few pixels onto the saver.
-  EXPECT_EQ(Server->Screenshot(primary).pixel(512, 5), kNavy);
+  // No shadow at the seam, on either side: a compositing manager may shadow an unmanaged window
+  // that does not span the whole screen, and the cover's would darken the saver's edge.
+  const int seam = Layout().other.x() == 0 ? Layout().other.right() + 1 : Layout().other.x();
+  const QImage beside = Server->Screenshot(QRect(seam - 40, 0, 80, Layout().other.height()));
+  EXPECT_EQ(CountPixels(beside, kNavy), beside.width() * beside.height());
   Server->MovePointer(Middle() + QPoint(5, -5));
   EXPECT_TRUE(StaysUp(*saver, Layout().primary));
   Server->MovePointer(Middle() + QPoint(-16, 0));
@@ -379,8 +381,7 @@ const MonitorChange kMonitorChanges[] = {
      QRect(0, 0, 1024, 768),
      QRect()},
     {"resized",
-     {{QStringLiteral("--addmode"), QStringLiteral("DUMMY0"), QStringLiteral("lumarind800x600")},
-      {QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
+     {{QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
        QStringLiteral("lumarind800x600")}},
      QRect(0, 0, 800, 600),
      QRect(1024, 0, 800, 600)},
@@ -405,7 +406,14 @@ class FollowsTheMonitors
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    StartDesktop(XServer::TwoMonitors(QSize(1024, 768), QSize(800, 600)), std::get<0>(GetParam()));
+    auto server = XServer::TwoMonitors(QSize(1024, 768), QSize(800, 600));
+    // The primary monitor may take the other's size. The mode is given to it before the window
+    // manager starts: mutter arranges the monitors its own way again when an output's modes change.
+    if (server->Running()) {
+      ASSERT_TRUE(server->Xrandr({QStringLiteral("--addmode"), QStringLiteral("DUMMY0"),
+                                  QStringLiteral("lumarind800x600")}));
+    }
+    StartDesktop(std::move(server), std::get<0>(GetParam()));
     WriteSettings("[Config]\nScreenColor=8388608\n");  // navy
   }
 };
@@ -427,8 +435,7 @@ TEST_P(FollowsTheMonitors, CoversEveryMonitorLaysOutAgainAndTheChangeIsNoMove) {
   if (!change.other.isEmpty()) {
     EXPECT_TRUE(Server->WaitFor(
         [&] {
-          // Inside its edges, where mutter may draw the shadow of an unmanaged window beside it.
-          const QImage other = Server->Screenshot(change.other.adjusted(30, 30, -30, -30));
+          const QImage other = Server->Screenshot(change.other);
           return CountPixels(other, kNavy) == other.width() * other.height();
         },
         1000))
@@ -458,12 +465,9 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, FollowsTheMonitors,
                          ::testing::Combine(::testing::Values(kWindowManagers[0]),
                                             ::testing::ValuesIn(kMonitorChanges)),
                          kMonitorCaseName);
-// Under mutter a monitor added or made primary while the saver runs is not yet followed on the
-// screen (see the README); a monitor removed or resized is.
 INSTANTIATE_TEST_SUITE_P(Mutter, FollowsTheMonitors,
                          ::testing::Combine(::testing::Values(kWindowManagers[5]),
-                                            ::testing::Values(kMonitorChanges[1],
-                                                              kMonitorChanges[2])),
+                                            ::testing::ValuesIn(kMonitorChanges)),
                          kMonitorCaseName);
 
 // Two window managers that place and stack full-screen windows in their own ways.
