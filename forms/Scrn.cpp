@@ -104,6 +104,11 @@ void TScrnFrm::TakeStartPos() {
   QPoint cursor;
   FStartPosPending = !GetCursorPos(cursor);
   StartPos = TSmallPoint{std::int16_t(cursor.x()), std::int16_t(cursor.y())};
+  if (FStartPosPending) {
+    FTravel.Start([this](QPoint travel) { MouseTravelled(travel); });
+  } else {
+    FTravel.Stop();
+  }
 }
 
 int TScrnFrm::ClockTop(int height) const {
@@ -138,6 +143,7 @@ void TScrnFrm::FormResize(QObject*) {
 
 void TScrnFrm::FormHide(QObject*) {
   Application->OnMessage = nullptr;
+  FTravel.Stop();
   tmrTick->SetEnabled(false);
   ShowCursor(true);
 }
@@ -189,4 +195,8 @@ void TScrnFrm::AppMessage(TMsg& Msg, bool&) {
       return;
     }
   }
+}
+
+void TScrnFrm::MouseTravelled(QPoint Travel) {
+  if (std::abs(Travel.x()) > 15 || std::abs(Travel.y()) > 15) Close();
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/Form.h"
 #include "platform/gui/Label.h"
 #include "platform/gui/Messages.h"
+#include "platform/windowsystem/MouseTravel.h"
 
 // A cursor position: two 16-bit signed screen coordinates.
 struct TSmallPoint {
@@ -37,6 +38,9 @@ class TScrnFrm : public TForm {
   // The dismissal watch: closes the screen on a key, a mouse button pressed, a change of activation
   // or a mouse move more than 15 pixels away from StartPos. Every message goes on to its dispatch.
   void AppMessage(TMsg& Msg, bool& Handled);
+  // The same watch over the mouse's own motion since the show, for a display that could not tell
+  // where the pointer stood then: closes the screen once it has gone more than 15 pixels.
+  void MouseTravelled(QPoint Travel);
 
  private:
   // StartPos := the cursor position now.
@@ -45,8 +49,10 @@ class TScrnFrm : public TForm {
   int ClockTop(int height) const;
 
   // The display could not tell where the pointer stood at the show (XWayland): the first mouse
-  // move then sets StartPos and does not count as a move.
+  // move then sets StartPos, and the mouse's own motion since the show counts as well (the first
+  // report may already stand at the end of the first move).
   bool FStartPosPending = false;
+  MouseTravel FTravel;
 };
 
 extern TScrnFrm* ScrnFrm;

@@ -11,11 +11,11 @@ set -euo pipefail
 # itself while the toolkit starts); xvfb (with xauth for xvfb-run), xdotool, x11-apps (xwd) and
 # netpbm show it and take its pictures on a machine without a display. The idle watcher's
 # mechanisms need the X server's SYNC extension and the Wayland client library with the idle
-# protocols' descriptions.
+# protocols' descriptions; the saver reads the mouse's raw motion through XInput 2.
 run_packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev libxcb1-dev qt6-qpa-plugins libfontconfig-dev
-  libxcb-sync-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
+  libxcb-sync-dev libxcb-xinput-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   fonts-liberation2
   xvfb xauth xdotool x11-apps netpbm
 )

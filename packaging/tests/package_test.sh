@@ -74,11 +74,11 @@ suggests='(^|, *)xscreensaver($|[ ,(])'
 [[ "$(field Description | wc -l)" -ge 2 && -n "$(field Description | head -1)" ]] || fail "no summary and long description"
 
 # Depends: the Qt libraries and libc as found by dpkg-shlibdeps (Qt D-Bus, libxcb-sync and
-# libwayland-client for the idle watcher, fontconfig for the font configuration loaded while Qt
-# starts), the xcb plugin and the fonts; any other name (a -dev package, a test library, a
-# sanitizer runtime) is a fault.
-required='libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libxcb-sync1 libwayland-client0 libfontconfig1 qt6-qpa-plugins fonts-liberation2'
-allowed='^(libc6|libgcc-s1|libstdc\+\+6|libqt6(core|gui|widgets|dbus)6(t64)?|libxcb1|libxcb-sync1|libwayland-client0|libfontconfig1|libx11-6|qt6-qpa-plugins|fonts-liberation2)$'
+# libwayland-client for the idle watcher, libxcb-xinput for the mouse's raw motion, fontconfig for
+# the font configuration loaded while Qt starts), the xcb plugin and the fonts; any other name (a
+# -dev package, a test library, a sanitizer runtime) is a fault.
+required='libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libxcb-sync1 libxcb-xinput0 libwayland-client0 libfontconfig1 qt6-qpa-plugins fonts-liberation2'
+allowed='^(libc6|libgcc-s1|libstdc\+\+6|libqt6(core|gui|widgets|dbus)6(t64)?|libxcb1|libxcb-sync1|libxcb-xinput0|libwayland-client0|libfontconfig1|libx11-6|qt6-qpa-plugins|fonts-liberation2)$'
 depends=$(field Depends)
 names=$(tr ',|' '\n' <<<"$depends" | sed -E 's/\(.*\)//; s/:any//; s/^ +//; s/ +$//' | grep -v '^$' | sort -u)
 for name in $required; do

@@ -43,7 +43,11 @@ Kde::Kde(QSize output, bool lockScreen) : NestedSession("kwin_wayland", output) 
       // Started by kwin once its Wayland and X servers take clients; Qt Quick drawn in
       // software, as a machine without a GPU draws it anyway.
       << QStringLiteral("env QT_QPA_PLATFORM=wayland QT_QUICK_BACKEND=software plasmashell");
-  if (!StartCompositor(command, {}, FXSockets->Descriptors()) ||
+  // kwin offers its fake input, through which the tests move the pointer as a mouse does, only to
+  // programs it trusts by their installed desktop files, or to any without the check.
+  QProcessEnvironment extra;
+  extra.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
+  if (!StartCompositor(command, extra, FXSockets->Descriptors()) ||
       !AttachX(FXSockets->DisplayName(), FXauthority)) {
     return;
   }
@@ -61,6 +65,19 @@ Kde::Kde(QSize output, bool lockScreen) : NestedSession("kwin_wayland", output) 
         return steady >= 20;
       },
       30000);
+  // Run as the session's user, whose programs kwin can look at.
+  if (FPlasmaReady) FMouse.Start(FWayland, FRuntime, FUser.Command({}));
+}
+
+void Kde::MoveSeatPointer(QPoint to) {
+  // By the mouse's relative motion from where the pointer was put last; the outer server's
+  // pointer then goes to the same place, where it presses its buttons, and kwin's stays there.
+  if (FPointer) {
+    const QPoint by = to - *FPointer;
+    FMouse.Send(QStringLiteral("by %1 %2").arg(by.x()).arg(by.y()).toLatin1());
+  }
+  NestedSession::MoveSeatPointer(to);
+  FPointer = to;
 }
 
 QString Kde::SessionBus() const {
@@ -80,6 +97,7 @@ bool Kde::Notify(const QString& summary, bool critical) {
 }
 
 Kde::~Kde() {
+  FMouse.Stop();
   // The session goes first: its XWayland listens on the sockets.
   Stop();
 }

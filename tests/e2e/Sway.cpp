@@ -31,20 +31,7 @@ Sway::Sway(QSize output, const QByteArray& config) : FSize(output) {
   if (!StartSession(output, config)) return;
   // The seat has no pointer until a device joins it; the compositor's pointer reaches clients
   // only then.
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("WAYLAND_DISPLAY"), FWayland);
-  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime);
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (qEnvironmentVariableIsSet(name)) {
-      environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-    }
-  }
-  FPointer.setProcessEnvironment(environment);
-  EndWithTest(FPointer);
-  FPointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  FPointer.start(QStringLiteral(VIRTUAL_POINTER_BINARY), {});
-  FPointerReady = FPointer.waitForStarted() && FPointer.waitForReadyRead(10000) &&
-                  FPointer.readLine().trimmed() == "ok";
+  FPointer.Start(FWayland, FRuntime);
   // A keyboard too, for as long as the session lasts. Without one the seat has no keyboard
   // between typed keys, and each key's own device coming and going moves the focus.
   QProcessEnvironment session = QProcessEnvironment::systemEnvironment();
@@ -129,11 +116,7 @@ Sway::~Sway() {
     FKeyboard.kill();
     FKeyboard.waitForFinished();
   }
-  if (FPointer.state() != QProcess::NotRunning) {
-    FPointer.closeWriteChannel();
-    if (!FPointer.waitForFinished(5000)) FPointer.kill();
-    FPointer.waitForFinished();
-  }
+  FPointer.Stop();
   FX.reset();
   if (FSway.state() != QProcess::NotRunning) {
     FSway.terminate();
@@ -170,15 +153,7 @@ QByteArray Sway::Run(const QString& program, const QStringList& arguments, int* 
   return process.readAllStandardOutput();
 }
 
-void Sway::SendInput(const QByteArray& line) {
-  if (!FPointerReady) return;
-  FPointer.write(line + '\n');
-  FPointer.waitForBytesWritten();
-  // Answered once the compositor has taken it.
-  while (!FPointer.canReadLine() && FPointer.waitForReadyRead(5000)) {
-  }
-  FPointer.readLine();
-}
+void Sway::SendInput(const QByteArray& line) { FPointer.Send(line); }
 
 void Sway::MoveSeatPointer(QPoint to) {
   SendInput(QStringLiteral("move %1 %2 %3 %4")

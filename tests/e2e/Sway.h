@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "tests/e2e/VirtualPointerDevice.h"
 #include "tests/e2e/WaylandSession.h"
 #include "tests/e2e/XServer.h"
 
@@ -24,7 +25,7 @@ class Sway : public WaylandSession {
   Sway& operator=(const Sway&) = delete;
 
   bool Running() const override {
-    return FX != nullptr && FX->Running() && FPointerReady && FKeyboardReady;
+    return FX != nullptr && FX->Running() && FPointer.Ready() && FKeyboardReady;
   }
   QByteArray Log() const override;
 
@@ -59,8 +60,7 @@ class Sway : public WaylandSession {
 
   QTemporaryDir FFolder;
   QProcess FSway;
-  QProcess FPointer;
-  bool FPointerReady = false;
+  VirtualPointerDevice FPointer;
   QProcess FKeyboard;
   bool FKeyboardReady = false;
   std::unique_ptr<XServer> FX;

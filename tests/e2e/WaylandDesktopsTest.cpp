@@ -211,20 +211,14 @@ INSTANTIATE_TEST_SUITE_P(Desktops, NotifiedOnEachWaylandDesktop,
                                   std::get<1>(info.param).name;
                          });
 
-// XWayland learns where the pointer stands from the compositor. GNOME, sway and Weston say it as
-// the saver appears, so a first move of more than 15 pixels ends the saver; KWin says it only with
-// the first move, which then gives the start position, and the next such move ends it.
-TEST_P(OnEachWaylandDesktop, AFirstMoveOfSixteenPixels) {
+// XWayland learns where the pointer stands from the compositor: GNOME, sway and Weston say it as
+// the saver appears, KWin only with the first move, already at its end. A first move of more than
+// 15 pixels ends the saver all the same.
+TEST_P(OnEachWaylandDesktop, AFirstMoveOfSixteenPixelsEndsIt) {
   StartSaver();
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(StaysUp(1));
   Session->MovePointer(kStart + QPoint(16, 0));
-  if (GetParam().saysWhereThePointerIsAtOnce) {
-    EXPECT_EQ(Program->WaitForExit(), 0);
-    return;
-  }
-  EXPECT_TRUE(StaysUp());
-  Session->MovePointer(kStart + QPoint(32, 0));
   EXPECT_EQ(Program->WaitForExit(), 0);
 }
 

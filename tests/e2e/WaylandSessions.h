@@ -14,9 +14,6 @@
 struct WaylandSessionKind {
   const char* name;
   std::unique_ptr<WaylandSession> (*start)();
-  // The compositor tells XWayland where the pointer stands when a window appears under it. KWin
-  // tells it only when the pointer next moves.
-  bool saysWhereThePointerIsAtOnce = true;
   // A window mapped again stands where it stood. Weston puts it in the middle of the output.
   bool keepsThePlaceOfAWindowMappedAgain = true;
   // The shell keeps the banner of a normal notification off a full-screen window. GNOME Shell does
@@ -32,8 +29,8 @@ std::unique_ptr<WaylandSession> StartSession() {
 }
 
 inline const std::array<WaylandSessionKind, 4> kWaylandSessions{{
-    {"gnome", StartSession<Gnome>, true, true, false},
-    {"kde", StartSession<Kde>, false},
-    {"weston", StartSession<Weston>, true, false},
+    {"gnome", StartSession<Gnome>, true, false},
+    {"kde", StartSession<Kde>},
+    {"weston", StartSession<Weston>, false},
     {"sway", StartSession<Sway>},
 }};

@@ -99,6 +99,33 @@ TEST_F(UnknownPointerWatchTest, FirstMoveIsTheStartPosition) {
   EXPECT_FALSE(Survives(WM_MOUSEMOVE, 700, 516));
 }
 
+// The first report may already stand at the end of the first move (KWin's XWayland): the mouse's
+// own motion since the show counts as well, more than 15 pixels in either direction ending it.
+struct TravelCase {
+  const char* name;
+  QPoint travel;
+  bool ends;
+};
+
+class MouseTravelWatchTest : public UnknownPointerWatchTest,
+                             public ::testing::WithParamInterface<TravelCase> {};
+
+TEST_P(MouseTravelWatchTest, EndsBeyondFifteenPixelsFromTheShow) {
+  ASSERT_TRUE(Survives(WM_MOUSEMOVE, 700 + GetParam().travel.x(), 500 + GetParam().travel.y()))
+      << "the first report, at the end of the move";
+  ScrnFrm->MouseTravelled(GetParam().travel);
+  EXPECT_EQ(!ScrnFrm->isVisible(), GetParam().ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MouseTravelWatchTest,
+                         ::testing::Values(TravelCase{"none", QPoint(0, 0), false},
+                                           TravelCase{"fifteen_each_way", QPoint(15, -15), false},
+                                           TravelCase{"back_fifteen", QPoint(-15, 15), false},
+                                           TravelCase{"sixteen_right", QPoint(16, 0), true},
+                                           TravelCase{"sixteen_up", QPoint(0, -16), true},
+                                           TravelCase{"far_left", QPoint(-100, 3), true}),
+                         CaseName<MouseTravelWatchTest::ParamType>);
+
 struct MessageCase {
   const char* name;
   std::uint16_t message;

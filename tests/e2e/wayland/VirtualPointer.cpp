@@ -1,5 +1,7 @@
-// A pointer device on the compositor's seat, fed from standard input one command a line:
+// A pointer device on the compositor's seat, through wlroots' virtual pointer protocol or KWin's
+// fake input, whichever the compositor offers, fed from standard input one command a line:
 //   move X Y W H       the pointer to (X, Y) of a layout W × H pixels large
+//   by DX DY           the pointer DX, DY pixels from where it stands, as a mouse moves it
 //   button CODE 1|0    a button (a Linux input code) pressed or released
 // Each command is answered with "ok" once the compositor has taken it. Ends when input closes.
 #include <poll.h>
@@ -11,12 +13,15 @@
 #include <cstring>
 #include <string>
 
+#include "fake-input-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
 
 wl_seat* seat = nullptr;
 zwlr_virtual_pointer_manager_v1* manager = nullptr;
+zwlr_virtual_pointer_v1* pointer = nullptr;
+org_kde_kwin_fake_input* fakeInput = nullptr;
 
 void Global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   if (std::strcmp(interface, wl_seat_interface.name) == 0) {
@@ -24,6 +29,10 @@ void Global(void*, wl_registry* registry, uint32_t name, const char* interface, 
   } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
     manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+  } else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0) {
+    // Its absolute motion came with version 3.
+    fakeInput = static_cast<org_kde_kwin_fake_input*>(
+        wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 3));
   }
 }
 
@@ -37,16 +46,33 @@ uint32_t Now() {
 }
 
 // Carries out one command line; false when it is not one.
-bool Perform(zwlr_virtual_pointer_v1* pointer, const std::string& line) {
+bool Perform(const std::string& line) {
   unsigned x = 0, y = 0, width = 0, height = 0, code = 0, state = 0;
+  int dx = 0, dy = 0;
   if (std::sscanf(line.c_str(), "move %u %u %u %u", &x, &y, &width, &height) == 4) {
-    zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), x, y, width, height);
+    if (pointer == nullptr) {
+      org_kde_kwin_fake_input_pointer_motion_absolute(fakeInput, wl_fixed_from_int(int(x)),
+                                                      wl_fixed_from_int(int(y)));
+    } else {
+      zwlr_virtual_pointer_v1_motion_absolute(pointer, Now(), x, y, width, height);
+    }
+  } else if (std::sscanf(line.c_str(), "by %d %d", &dx, &dy) == 2) {
+    if (pointer == nullptr) {
+      org_kde_kwin_fake_input_pointer_motion(fakeInput, wl_fixed_from_int(dx),
+                                             wl_fixed_from_int(dy));
+    } else {
+      zwlr_virtual_pointer_v1_motion(pointer, Now(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+    }
   } else if (std::sscanf(line.c_str(), "button %u %u", &code, &state) == 2) {
-    zwlr_virtual_pointer_v1_button(pointer, Now(), code, state);
+    if (pointer == nullptr) {
+      org_kde_kwin_fake_input_button(fakeInput, code, state);
+    } else {
+      zwlr_virtual_pointer_v1_button(pointer, Now(), code, state);
+    }
   } else {
     return false;
   }
-  zwlr_virtual_pointer_v1_frame(pointer);
+  if (pointer != nullptr) zwlr_virtual_pointer_v1_frame(pointer);
   return true;
 }
 
@@ -61,12 +87,14 @@ int main() {
   wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &kListener, nullptr);
   wl_display_roundtrip(display);
-  if (manager == nullptr || seat == nullptr) {
+  if (manager != nullptr && seat != nullptr) {
+    pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+  } else if (fakeInput != nullptr) {
+    org_kde_kwin_fake_input_authenticate(fakeInput, "Lumarind tests", "a mouse for the tests");
+  } else {
     std::fprintf(stderr, "virtual pointer: the compositor offers no virtual pointers\n");
     return 1;
   }
-  zwlr_virtual_pointer_v1* pointer =
-      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
   wl_display_roundtrip(display);
   std::printf("ok\n");
   std::fflush(stdout);
@@ -84,15 +112,16 @@ int main() {
     if (got <= 0) break;
     pending.append(buffer, size_t(got));
     for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-      const bool done = Perform(pointer, pending.substr(0, end));
+      const bool done = Perform(pending.substr(0, end));
       if (done && wl_display_roundtrip(display) < 0) open = false;
       std::printf(done ? "ok\n" : "unknown command\n");
       std::fflush(stdout);
     }
   }
-  zwlr_virtual_pointer_v1_destroy(pointer);
-  zwlr_virtual_pointer_manager_v1_destroy(manager);
-  wl_seat_destroy(seat);
+  if (pointer != nullptr) zwlr_virtual_pointer_v1_destroy(pointer);
+  if (manager != nullptr) zwlr_virtual_pointer_manager_v1_destroy(manager);
+  if (fakeInput != nullptr) org_kde_kwin_fake_input_destroy(fakeInput);
+  if (seat != nullptr) wl_seat_destroy(seat);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
   return 0;
