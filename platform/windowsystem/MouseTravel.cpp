@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cstdlib>
 
+#include "DisplayState.h"
 #include "X11Connection.h"
 
 namespace {
@@ -47,8 +48,10 @@ void MouseTravel::Start(std::function<void(QPoint)> moved) {
   FMoved = std::move(moved);
   FTravelled = QPointF();
   if (FOpcode != 0) return;
+  // Only XWayland may not know where the pointer stands on its screen. On another X server such a
+  // pointer stands on another screen, and its motion there is none on this one.
   xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr || qGuiApp == nullptr) return;
+  if (connection == nullptr || qGuiApp == nullptr || !OnXWayland()) return;
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
   if (extension == nullptr || extension->present == 0) return;
   // Raw events reach a client that selects them on the root window, during other clients' grabs

@@ -19,7 +19,8 @@ class MouseTravel : public QAbstractNativeEventFilter {
   MouseTravel& operator=(const MouseTravel&) = delete;
 
   // Sums the motion from zero from now on, and runs the handler with the sum, in the logical
-  // pixels of the screen, after each motion. Off X11, or without XInput 2, nothing moves.
+  // pixels of the screen, after each motion. Only under XWayland with XInput 2: elsewhere nothing
+  // moves.
   void Start(std::function<void(QPoint)> moved);
   void Stop();
 
