@@ -69,12 +69,7 @@ bool WindowOfWindowManager(unsigned long window) {
   if (connection == nullptr) return false;
   const xcb_setup_t* setup = xcb_get_setup(connection);
   const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
-  static const char kName[] = "_NET_SUPPORTING_WM_CHECK";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
-  if (atom == nullptr) return false;
-  const xcb_atom_t name = atom->atom;
-  std::free(atom);
+  const xcb_atom_t name = ExistingAtom(connection, "_NET_SUPPORTING_WM_CHECK");
   if (name == XCB_NONE) return false;
   xcb_get_property_reply_t* property = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, root, name, XCB_ATOM_WINDOW, 0, 1), nullptr);

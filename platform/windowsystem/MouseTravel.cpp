@@ -22,12 +22,7 @@ xcb_window_t RootWindow(xcb_connection_t* connection) {
 
 // The X server marks the devices through which XTest's fake input comes by this property.
 bool XTestDevice(xcb_connection_t* connection, int device) {
-  static const char kName[] = "XTEST Device";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
-  if (atom == nullptr) return false;
-  const xcb_atom_t property = atom->atom;
-  std::free(atom);
+  const xcb_atom_t property = ExistingAtom(connection, "XTEST Device");
   if (property == XCB_NONE) return false;
   xcb_input_xi_get_property_reply_t* reply = xcb_input_xi_get_property_reply(
       connection,

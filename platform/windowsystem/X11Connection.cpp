@@ -4,10 +4,20 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <cstring>
 
 xcb_connection_t* X11Connection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+std::uint32_t ExistingAtom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 1, std::uint16_t(std::strlen(name)), name), nullptr);
+  if (reply == nullptr) return XCB_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
 }
 
 std::optional<WindowVisual> VisualOfWindow(xcb_connection_t* connection, unsigned long window) {

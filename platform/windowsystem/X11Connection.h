@@ -9,6 +9,9 @@ struct xcb_connection_t;
 // Null when the program does not run on X11 (the offscreen platform, native Wayland).
 xcb_connection_t* X11Connection();
 
+// The atom of that name when the server has one already; 0 (None) when it has not, or on no reply.
+std::uint32_t ExistingAtom(xcb_connection_t* connection, const char* name);
+
 // How a window's pixels hold a colour: the masks of its visual and its depth.
 struct WindowVisual {
   std::uint32_t redMask;
