@@ -8,6 +8,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QPoint>
 #include <QPointF>
+#include <cstdint>
 #include <functional>
 #include <map>
 
