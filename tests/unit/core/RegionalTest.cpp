@@ -49,6 +49,7 @@ TEST(RegionalFormatsTest, LcAllThenLcTimeThenLang) {
   };
   for (const Environment& e : {Environment{"de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8", "13:05:09"},
                                Environment{"", "de_DE.UTF-8", "en_US.UTF-8", "13:05:09"},
+                               Environment{"", "en_GB.UTF-8", "en_US.UTF-8", "13:05:09"},
                                Environment{"", "", "en_US.UTF-8", "1:05:09 PM"},
                                Environment{"", "", "de_DE.UTF-8@euro", "13:05:09"}}) {
     qputenv("LC_ALL", e.all);
