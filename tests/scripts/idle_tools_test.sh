@@ -49,7 +49,8 @@ EOF
 chmod +x "$work/bin/vantrel"
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Between two lines every client leaves: a server that reset then would turn the next tool away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 read -r -t 20 number <"$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$number PATH=$work/bin:$PATH XDG_CONFIG_HOME=$work/config
