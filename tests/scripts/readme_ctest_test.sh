@@ -20,8 +20,12 @@ mapfile -t commands < <(perl -0777 -ne '
 ' "$source/README.md")
 ((${#commands[@]} > 0)) || { echo "FAIL: the README shows no ctest command" >&2; exit 1; }
 
-mkdir "$work/here"
-ln -s "$(cd "$build" && pwd)" "$work/here/build"
+# `build` is a copy of the build folder's test lists: ctest, even with -N, writes its log into the
+# folder it is given, which would replace the log of the suite that runs this test.
+(cd "$build" && find . -name CTestTestfile.cmake) | while read -r list; do
+  mkdir -p "$work/here/build/$(dirname "$list")"
+  cp "$build/$list" "$work/here/build/$list"
+done
 failures=0
 for command in "${commands[@]}"; do
   listed=$(cd "$work/here" && bash -c "$command -N" 2>&1) || true
