@@ -18,6 +18,7 @@
 namespace {
 
 int gReaper = -1;  // the test process's end of the connection
+pid_t gReaperPid = -1;
 
 void Send(char what, pid_t session) {
   if (gReaper < 0) return;
@@ -63,16 +64,23 @@ void Send(char what, pid_t session) {
   ::_exit(0);
 }
 
+// Ends the reaper once the test process ends in order: it finds no session left to end, and is
+// reaped here, where no init of the machine's might be there to reap it.
+void StopSessionReaper() {
+  if (gReaper < 0) return;
+  ::close(gReaper);
+  gReaper = -1;
+  ::waitpid(gReaperPid, nullptr, 0);
+}
+
 }  // namespace
 
 void StartSessionReaper() {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
-  const pid_t middle = ::fork();
-  if (middle == 0) {
-    // The reaper is the middle process's child, handed to init: what ends the test process and
-    // its children, and the terminal's Ctrl-C, miss it.
-    if (::fork() != 0) ::_exit(0);
+  const pid_t reaper = ::fork();
+  if (reaper == 0) {
+    // Out of the terminal's process group, which Ctrl-C ends.
     ::setsid();
     ::signal(SIGINT, SIG_IGN);
     ::signal(SIGHUP, SIG_IGN);
@@ -85,12 +93,13 @@ void StartSessionReaper() {
     Reap(3);
   }
   ::close(ends[1]);
-  if (middle < 0) {
+  if (reaper < 0) {
     ::close(ends[0]);
     return;
   }
-  ::waitpid(middle, nullptr, 0);
   gReaper = ends[0];
+  gReaperPid = reaper;
+  std::atexit(StopSessionReaper);
 }
 
 void WatchSession(pid_t session) { Send('+', session); }
