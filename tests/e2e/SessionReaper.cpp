@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <set>
 #include <string>
 
 #include "tests/e2e/SessionProcess.h"
@@ -28,12 +29,32 @@ void Send(char what, pid_t session) {
   ::send(gReaper, line, size_t(length), MSG_NOSIGNAL);
 }
 
+// Whether the process is the test process's child that is still to make its session, between
+// fork and setsid.
+bool StillToLead(pid_t leader, pid_t test) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", int(leader));
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return false;
+  char line[1024] = {};
+  const size_t got = std::fread(line, 1, sizeof line - 1, file);
+  std::fclose(file);
+  // pid (name) state ppid pgrp session ...; the name may hold blanks and brackets.
+  const char* fields = std::strrchr(line, ')');
+  char state = 0;
+  int parent = 0;
+  int group = 0;
+  int session = 0;
+  return got > 0 && fields != nullptr &&
+         std::sscanf(fields + 1, " %c %d %d %d", &state, &parent, &group, &session) == 4 &&
+         state != 'Z' && parent == test && session != leader;
+}
+
 // The reaper's life: "+N" adds session N, "-N" drops it; the end of the connection ends the
 // sessions still listed.
 [[noreturn]] void Reap(int connection) {
-  // Session number to whether it has had a member yet: one that had and has none left is over,
-  // and its number may come again for someone else's.
-  std::map<pid_t, bool> sessions;
+  const pid_t test = ::getppid();
+  std::set<pid_t> sessions;
   std::string pending;
   for (;;) {
     pollfd ready{connection, POLLIN, 0};
@@ -45,22 +66,22 @@ void Send(char what, pid_t session) {
       pending.append(buffer, size_t(got));
       for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
         const pid_t session = pid_t(std::atoi(pending.c_str() + 1));
-        if (pending[0] == '+') sessions.emplace(session, false);
+        if (pending[0] == '+') sessions.insert(session);
         if (pending[0] == '-') sessions.erase(session);
         pending.erase(0, end + 1);
       }
     }
+    // A session without members is over, its number free for another's session: it is dropped at
+    // once, unless its leader is still to make it.
     for (auto it = sessions.begin(); it != sessions.end();) {
-      const bool members = !SessionMembers(it->first).empty();
-      if (!members && it->second) {
+      if (SessionMembers(*it).empty() && !StillToLead(*it, test)) {
         it = sessions.erase(it);
       } else {
-        it->second = it->second || members;
         ++it;
       }
     }
   }
-  for (const auto& [session, seen] : sessions) EndSession(session);
+  for (const pid_t session : sessions) EndSession(session);
   ::_exit(0);
 }
 
