@@ -21,6 +21,7 @@
 #include "platform/windowsystem/BusLoss.h"
 #include "platform/windowsystem/GnomeSessionInhibitors.h"
 #include "platform/windowsystem/IdleSession.h"
+#include "platform/windowsystem/PlasmaPolicyInhibitors.h"
 #include "platform/windowsystem/ScreenSaverService.h"
 
 namespace {
@@ -113,16 +114,20 @@ int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, in
   }
 
   // Where no desktop serves org.freedesktop.ScreenSaver, players' inhibitors come to us; GNOME's
-  // players ask gnome-session.
+  // players ask gnome-session; Plasma's screen locker hands its inhibitors on to PowerDevil.
   ScreenSaverService service;
   const bool serving = service.Register(bus);
   GnomeSessionInhibitors session(bus);
+  PlasmaPolicyInhibitors plasma(bus);
   SaverProcess saver(saverProgram);
-  IdleWatcher watcher(*source, saver, timeout,
-                      [&] { return (serving && service.Inhibited()) || session.Inhibited(); });
+  IdleWatcher watcher(*source, saver, timeout, [&] {
+    return (serving && service.Inhibited()) || session.Inhibited() || plasma.Inhibited();
+  });
   QObject::connect(&service, &ScreenSaverService::Released, &watcher,
                    &IdleWatcher::InhibitorsReleased);
   QObject::connect(&session, &GnomeSessionInhibitors::Released, &watcher,
+                   &IdleWatcher::InhibitorsReleased);
+  QObject::connect(&plasma, &PlasmaPolicyInhibitors::Released, &watcher,
                    &IdleWatcher::InhibitorsReleased);
   QObject::connect(&busLoss, &BusLoss::Lost, &watcher, &IdleWatcher::Stop);
   QObject::connect(&watcher, &IdleWatcher::Finished, &application, &QCoreApplication::quit,
