@@ -153,6 +153,41 @@ class GnomePlayer : public Player {
   std::unique_ptr<QProcess> FProcess;
 };
 
+// Waits a bounded time for the process's next line on standard output; true when it is the word.
+bool SaysLine(QProcess& process, const char* word) {
+  while (!process.canReadLine()) {
+    if (!process.waitForReadyRead(10000)) return false;
+  }
+  return process.readLine().trimmed() == word;
+}
+
+// A player of Plasma's session, run as its user since only that user reaches Plasma's bus: it
+// holds an inhibitor of the screen locker's org.freedesktop.ScreenSaver until it lets go, or
+// leaves the bus as its standard input ends.
+class PlasmaPlayer : public Player {
+ public:
+  explicit PlasmaPlayer(const Kde& kde)
+      : FProcess(kde.Start({QStringLiteral(INHIBIT_PLAYER_BINARY)})) {
+    if (!SaysLine(*FProcess, "held")) FFailure = QStringLiteral("the player holds no inhibitor");
+  }
+  ~PlasmaPlayer() override { Leave(); }
+
+  void Release() override {
+    FProcess->write("release\n");
+    if (!SaysLine(*FProcess, "released")) FFailure = QStringLiteral("the player did not let go");
+  }
+  void Leave() override {
+    if (FProcess->state() == QProcess::NotRunning) return;
+    FProcess->closeWriteChannel();
+    if (FProcess->waitForFinished(5000)) return;
+    FProcess->kill();
+    FProcess->waitForFinished();
+  }
+
+ private:
+  std::unique_ptr<QProcess> FProcess;
+};
+
 // The session bus of a row of the table. The test's own, or the session's: GNOME's idle monitor
 // is on the shell's bus, and Plasma's screen locker in KWin serves org.freedesktop.ScreenSaver on
 // the session's; those admit only the session's user, so there the watcher and the players run as
@@ -215,11 +250,22 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     if (Gnome* gnome = Shell()) {
       ASSERT_TRUE(gnome->StartSessionManager()) << "no gnome-session";
     }
+    if (Kde* kde = Plasma()) {
+      // Plasma's screen locker hands the inhibitors it is given on to PowerDevil's policy agent.
+      // PowerDevil is not installed here, and needs UPower on a system bus: a stand-in of its
+      // policy agent runs on Plasma's bus as the session's user instead.
+      FPolicyAgent = kde->Start({QStringLiteral(POLICY_AGENT_BINARY)});
+      ASSERT_TRUE(SaysLine(*FPolicyAgent, "ready")) << "the policy agent's stand-in did not start";
+    }
     ASSERT_FALSE(Bus.Address().isEmpty()) << "no dbus-daemon";
     Touch();
   }
 
   void TearDown() override {
+    if (FPolicyAgent != nullptr) {
+      FPolicyAgent->kill();
+      FPolicyAgent->waitForFinished();
+    }
     QDBusConnection::disconnectFromBus(QStringLiteral("observer"));
     IsolatedTest::TearDown();
   }
@@ -251,6 +297,7 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
   // A player that holds an inhibitor through the session's mechanism.
   std::unique_ptr<Player> Play() {
     if (Gnome* gnome = Shell()) return std::make_unique<GnomePlayer>(*gnome);
+    if (const Kde* kde = Plasma()) return std::make_unique<PlasmaPlayer>(*kde);
     return std::make_unique<ScreenSaverPlayer>(Bus.Address());
   }
 
@@ -311,12 +358,6 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
     });
   }
 
-  static constexpr const char* kPlasmaInhibitors =
-      "not honoured yet: KWin 5.27 sends its idle notification while Plasma's "
-      "org.freedesktop.ScreenSaver holds an inhibitor (measured here), and Plasma's locker "
-      "tells only PowerDevil, which does not run in this session and which the watcher does not "
-      "ask";
-
   // A folder the session's user reaches.
   QString UserFolder() {
     ::chmod(QFile::encodeName(FUserFolder.path()).constData(), 0711);
@@ -324,11 +365,15 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
   }
 
   // The watcher holds its lock and watches: it serves the inhibit service on the session bus
-  // where nobody else does; where Plasma serves it, it has started a saver.
+  // where nobody else does; where Plasma serves it, it has started a saver, which is ended.
   bool Watching(ProgramProcess& watcher) {
     const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
     if (Gnome* gnome = Shell()) return Session->WaitFor([&] { return gnome->Owned(service); });
-    if (Plasma() != nullptr) return WaitForSaver(watcher) != 0;
+    if (Plasma() != nullptr) {
+      const qint64 saver = WaitForSaver(watcher);
+      return saver != 0 && EndSaver(saver) &&
+             Session->WaitFor([&] { return Children(watcher.Pid()).isEmpty(); });
+    }
     const QDBusConnection bus =
         QDBusConnection::connectToBus(Bus.Address(), QStringLiteral("observer"));
     return Session->WaitFor([&] { return bus.interface()->isServiceRegistered(service); });
@@ -350,6 +395,7 @@ class IdleWatcherTest : public IsolatedTest, public ::testing::WithParamInterfac
  private:
   bool FLeft = false;
   QTemporaryDir FUserFolder;
+  std::unique_ptr<QProcess> FPolicyAgent;
 };
 
 TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTimes) {
@@ -371,7 +417,6 @@ TEST_P(IdleWatcherTest, StartsAfterTheIdleTimeEndsOnInputAndStartsAgainThreeTime
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdleTime) {
-  if (Plasma() != nullptr) GTEST_SKIP() << kPlasmaInhibitors;
   const auto watcher = StartWatcher();
   ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
   const std::unique_ptr<Player> player = Play();
@@ -390,7 +435,6 @@ TEST_P(IdleWatcherTest, AnInhibitorKeepsTheSaverAwayReleasedItStartsAfterTheIdle
 }
 
 TEST_P(IdleWatcherTest, AnInhibitorGoesWithThePlayerLeaving) {
-  if (Plasma() != nullptr) GTEST_SKIP() << kPlasmaInhibitors;
   const auto watcher = StartWatcher();
   ASSERT_TRUE(Watching(*watcher)) << watcher->ErrorOutput().toStdString();
   const std::unique_ptr<Player> player = Play();

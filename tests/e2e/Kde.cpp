@@ -85,6 +85,13 @@ QString Kde::SessionBus() const {
   return bus.open(QIODevice::ReadOnly) ? QString::fromUtf8(bus.readAll()) : QString();
 }
 
+std::unique_ptr<QProcess> Kde::Start(const QStringList& command) const {
+  QProcessEnvironment environment = SessionEnvironment();
+  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), SessionBus());
+  return FUser.Start(command, environment);
+}
+
 bool Kde::Notify(const QString& summary, bool critical) {
   const QString bus = SessionBus();
   if (bus.isEmpty()) return false;

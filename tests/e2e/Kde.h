@@ -24,6 +24,8 @@ class Kde : public NestedSession {
   bool Notify(const QString& summary, bool critical) override;
   // The address of the session's bus; only the session's user may connect to it.
   QString SessionBus() const;
+  // Starts the command as the session's user, a client of the session's bus.
+  std::unique_ptr<QProcess> Start(const QStringList& command) const;
   // Ends the session's bus, by its process id.
   void EndSessionBus() { EndMembers(CompositorSession(), "dbus-daemon"); }
 

@@ -3,95 +3,21 @@
 // process. The stand-in is called as Plasma's screen locker calls it.
 #include <gtest/gtest.h>
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <atomic>
 
 #include "platform/windowsystem/PlasmaPolicyInhibitors.h"
 #include "tests/support/CoreFixtures.h"
+#include "tests/support/PolicyAgentStandIn.h"
 #include "tests/support/PrivateBus.h"
 
 namespace {
 
-const QString kAgent = QStringLiteral("org.kde.Solid.PowerManagement.PolicyAgent");
-const QString kAgentPath = QStringLiteral("/org/kde/Solid/PowerManagement/PolicyAgent");
 constexpr uint kInterruptSession = 1;
 constexpr uint kChangeScreenSettings = 4;
-
-// One inhibition as the agent announces it: the program's name and its reason.
-struct Inhibition {
-  QString program;
-  QString reason;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Inhibition& inhibition) {
-  argument.beginStructure();
-  argument << inhibition.program << inhibition.reason;
-  argument.endStructure();
-  return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Inhibition& inhibition) {
-  argument.beginStructure();
-  argument >> inhibition.program >> inhibition.reason;
-  argument.endStructure();
-  return argument;
-}
-
-}  // namespace
-
-Q_DECLARE_METATYPE(Inhibition)
-
-namespace {
-
-// The agent's bookkeeping: the policies each cookie holds back, and the change signal.
-class FakePolicyAgent : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.kde.Solid.PowerManagement.PolicyAgent")
-
- public:
-  explicit FakePolicyAgent(QDBusConnection& bus) : FBus(bus) {
-    qDBusRegisterMetaType<Inhibition>();
-    qDBusRegisterMetaType<QList<Inhibition>>();
-  }
-  std::atomic<int> Questions{0};
-
- public slots:
-  uint AddInhibition(uint types, const QString& program, const QString& reason) {
-    FHeld[++FLast] = types;
-    Changed({{program, reason}}, {});
-    return FLast;
-  }
-  void ReleaseInhibition(uint cookie) {
-    FHeld.remove(cookie);
-    Changed({}, {QStringLiteral("player")});
-  }
-  bool HasInhibition(uint types) {
-    ++Questions;
-    for (const uint held : std::as_const(FHeld)) {
-      if ((held & types) != 0) return true;
-    }
-    return false;
-  }
-
- private:
-  // With PowerDevil's arguments: what was added, and the programs whose inhibitions went.
-  void Changed(const QList<Inhibition>& added, const QStringList& removed) {
-    QDBusMessage signal =
-        QDBusMessage::createSignal(kAgentPath, kAgent, QStringLiteral("InhibitionsChanged"));
-    signal << QVariant::fromValue(added) << removed;
-    FBus.send(signal);
-  }
-
-  QDBusConnection& FBus;
-  QHash<uint, uint> FHeld;
-  uint FLast = 0;
-};
 
 class PlasmaPolicyTest : public IsolatedTest {
  protected:
@@ -100,8 +26,9 @@ class PlasmaPolicyTest : public IsolatedTest {
     ASSERT_FALSE(Bus.Address().isEmpty()) << "no dbus-daemon";
     FThread.start();
     Agent.moveToThread(&FThread);
-    ASSERT_TRUE(FAgentBus.registerObject(kAgentPath, &Agent, QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(FAgentBus.registerService(kAgent));
+    ASSERT_TRUE(
+        FAgentBus.registerObject(kPolicyAgentPath, &Agent, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(FAgentBus.registerService(kPolicyAgentService));
     Client = Bus.Connect(QStringLiteral("watcher"));
   }
 
@@ -114,7 +41,8 @@ class PlasmaPolicyTest : public IsolatedTest {
 
   // A call as the screen locker makes it, from a connection of its own.
   QVariant Locker(const QString& method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kAgent, kAgentPath, kAgent, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(kPolicyAgentService, kPolicyAgentPath,
+                                                       kPolicyAgentService, method);
     call.setArguments(arguments);
     const QDBusMessage reply = Bus.Connect(QStringLiteral("locker")).call(call);
     EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
@@ -127,7 +55,7 @@ class PlasmaPolicyTest : public IsolatedTest {
 
   PrivateBus Bus;
   QDBusConnection FAgentBus = Bus.Connect(QStringLiteral("agent"));
-  FakePolicyAgent Agent{FAgentBus};
+  PolicyAgentStandIn Agent{FAgentBus};
   QDBusConnection Client{QString()};
 
  private:
