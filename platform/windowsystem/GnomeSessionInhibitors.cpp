@@ -1,6 +1,6 @@
 #include "GnomeSessionInhibitors.h"
 
-#include <QDBusMessage>
+#include "BusQuestion.h"
 
 namespace {
 
@@ -18,13 +18,7 @@ GnomeSessionInhibitors::GnomeSessionInhibitors(const QDBusConnection& bus, QObje
 }
 
 bool GnomeSessionInhibitors::Inhibited() {
-  if (!FBus.isConnected()) return false;
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("IsInhibited"));
-  call.setArguments({kIdle});
-  const QDBusMessage reply = FBus.call(call);
-  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-         reply.arguments().first().toBool();
+  return AskBus(FBus, kService, kPath, QStringLiteral("IsInhibited"), kIdle);
 }
 
 void GnomeSessionInhibitors::InhibitorRemoved() {

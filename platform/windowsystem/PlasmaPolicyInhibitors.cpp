@@ -1,6 +1,6 @@
 #include "PlasmaPolicyInhibitors.h"
 
-#include <QDBusMessage>
+#include "BusQuestion.h"
 
 namespace {
 
@@ -22,13 +22,7 @@ PlasmaPolicyInhibitors::PlasmaPolicyInhibitors(const QDBusConnection& bus, QObje
 }
 
 bool PlasmaPolicyInhibitors::Inhibited() {
-  if (!FBus.isConnected()) return false;
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("HasInhibition"));
-  call.setArguments({kChangeScreenSettings});
-  const QDBusMessage reply = FBus.call(call);
-  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-         reply.arguments().first().toBool();
+  return AskBus(FBus, kService, kPath, QStringLiteral("HasInhibition"), kChangeScreenSettings);
 }
 
 void PlasmaPolicyInhibitors::InhibitionsChanged() {
