@@ -100,6 +100,10 @@ class TForm : public ReadableForm {
   // having changed.
   const TNotifyEvent& OnResize() const { return FOnResize; }
   void SetOnResize(TNotifyEvent value) { FOnResize = std::move(value); }
+  // While the form covers the screen: whether the monitors are changing now, before the form has
+  // heard of it. Input the server makes on the way (the pointer moved off a monitor that went)
+  // is then the change's, not the user's.
+  bool MonitorsChanging() { return FMonitors.ChangeUnderway(); }
 
   // The handler of that name, as the form published it; an invalid variant when there is none.
   QVariant FindMethod(const QString& name) const override;

@@ -13,6 +13,7 @@
 
 #include "Application.h"
 #include "DisplayState.h"
+#include "Form.h"
 #include "Messages.h"
 #include "Screen.h"
 #include "ScreenCovers.h"
@@ -160,6 +161,10 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
         // coordinates, to the window that was under the pointer a moment before the form appeared.
         message.hwnd = cover;
         window = cover;
+      }
+      if (event->type() == QEvent::MouseMove) {
+        auto* form = qobject_cast<TForm*>(QWidget::find(window->winId()));
+        if (form != nullptr && form->MonitorsChanging()) return false;
       }
       // A full-screen form's client area is the primary screen by construction; measured from
       // there, its coordinates stay the pointer's screen coordinates wherever the window manager

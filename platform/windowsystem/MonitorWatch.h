@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QTimer>
 #include <functional>
 
@@ -16,8 +17,14 @@ class MonitorWatch : public QObject {
   MonitorWatch();
 
   // The handler runs after each change, while the watch is on.
-  void Start(std::function<void()> changed) { FChanged = std::move(changed); }
+  void Start(std::function<void()> changed);
   void Stop();
+
+  // Whether the X server's screen changed size since the last notice, while the watch is on. The
+  // server sends the events a change causes (the pointer it moves off a monitor that went) before
+  // the change's own notice; asked at such an event, this tells it from the user's input. Asking
+  // takes the new size as known, so only the events up to the notice count as the change's.
+  bool ChangeUnderway();
 
  private:
   void Follow(QScreen* screen);
@@ -25,4 +32,5 @@ class MonitorWatch : public QObject {
 
   std::function<void()> FChanged;
   QTimer FSettled;
+  QSize FServerScreen;
 };
