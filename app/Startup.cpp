@@ -8,15 +8,13 @@
 #include "app/IdleMode.h"
 #include "app/Modes.h"
 #include "app/Usage.h"
-#include "platform/core/BackgroundTask.h"
 #include "platform/core/DescriptorLimit.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
-#include "platform/gfx/FontConfiguration.h"
+#include "platform/gfx/FontConfigWarmUp.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
 #include "platform/windowsystem/Display.h"
-#include "platform/windowsystem/SessionBus.h"
 
 namespace {
 
@@ -78,13 +76,10 @@ int RunProgram(int argc, char** argv) {
   int endingSignal = 0;
   int exitCode = 0;
   {
-    // The font configuration is loaded beside Qt's start, which needs no font, and the session
-    // bus connected beside the building of the forms, whose first text makes Qt's accessibility
-    // bridge ask for it. Both would otherwise be done on this thread, one after the other.
-    BackgroundTask fontConfiguration(LoadFontConfiguration);
+    // Loaded beside the toolkit's start, which needs no font.
+    FontConfigWarmUp fontConfig;
     QApplication qtApplication(argc, argv);
-    fontConfiguration.Wait();
-    BackgroundTask sessionBus(ConnectSessionBus);
+    fontConfig.Wait();
     display.Release();
     QApplication::setApplicationName(QStringLiteral("vantrel"));
     TApplication application;

@@ -1,5 +1,0 @@
-#include "SessionBus.h"
-
-#include <QDBusConnection>
-
-void ConnectSessionBus() { QDBusConnection::sessionBus(); }
