@@ -212,12 +212,7 @@ void Gnome::TapKey(const char* keysym) {
 }
 
 bool Gnome::Notify(const QString& summary, bool critical) {
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FSessionBus);
-  return FUser.Run({QStringLiteral("notify-send"), QStringLiteral("--urgency"),
-                    critical ? QStringLiteral("critical") : QStringLiteral("normal"), summary},
-                   environment) == 0;
+  return FUser.Notify(FSessionBus, summary, critical);
 }
 
 bool Gnome::StartSessionManager(const QProcessEnvironment& variables) {

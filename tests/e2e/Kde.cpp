@@ -94,13 +94,7 @@ std::unique_ptr<QProcess> Kde::Start(const QStringList& command) const {
 
 bool Kde::Notify(const QString& summary, bool critical) {
   const QString bus = SessionBus();
-  if (bus.isEmpty()) return false;
-  QProcessEnvironment environment;
-  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
-  return FUser.Run({QStringLiteral("notify-send"), QStringLiteral("--urgency"),
-                    critical ? QStringLiteral("critical") : QStringLiteral("normal"), summary},
-                   environment) == 0;
+  return !bus.isEmpty() && FUser.Notify(bus, summary, critical);
 }
 
 Kde::~Kde() {

@@ -31,6 +31,15 @@ QStringList SessionUser::Command(const QStringList& command) const {
          command;
 }
 
+bool SessionUser::Notify(const QString& bus, const QString& summary, bool critical) const {
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+  return Run({QStringLiteral("notify-send"), QStringLiteral("--urgency"),
+              critical ? QStringLiteral("critical") : QStringLiteral("normal"), summary},
+             environment) == 0;
+}
+
 int SessionUser::Run(const QStringList& command, const QProcessEnvironment& environment) const {
   QProcess process;
   process.setProcessEnvironment(environment);

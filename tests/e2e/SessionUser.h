@@ -27,6 +27,9 @@ class SessionUser {
   // Starts the command so, to run until it ends or is ended; its output is the tests'.
   std::unique_ptr<QProcess> Start(const QStringList& command,
                                   const QProcessEnvironment& environment) const;
+  // Sends a desktop notification, normal or critical, as the session's user on the session bus at
+  // the address; true when notify-send took it.
+  bool Notify(const QString& bus, const QString& summary, bool critical) const;
   // Gives a file or folder to the session's user; true when it did.
   bool Give(const QString& path) const;
   // A folder only the session's user reaches, as XDG_RUNTIME_DIR asks; true when it was made.
