@@ -10,7 +10,8 @@
 # Every round launches every case once, in an order that turns from round to round; the figures
 # are medians over the rounds with their range, and each ratio is taken within one round. The
 # measured time defaults to 20 s (SAVER_BENCH_SECONDS), the rounds to 5 (SAVER_BENCH_ROUNDS);
-# --short measures 2 s in one round at 1920x1080, without the peers, for CI.
+# --short measures 2 s in one round at 1920x1080, without the peers, for CI, after a 2 s warm-up
+# that passes the saver's first clock tick (see --warmup in bench/saver/README.md).
 # --vantrel (SAVER_BENCH_VANTREL) runs a binary built elsewhere instead of building one; --before
 # runs another build beside it as the cases before-*. --displays (default 7300-7399) are the X
 # display numbers the private servers may take; --cpus pins programs and servers with taskset.
@@ -36,7 +37,7 @@ usage() { sed -n '2,19s/^# \{0,1\}//p' "$0"; }
 while (($#)); do
   case $1 in
     --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
-    --short) seconds=2 rounds=1 peers=0 sizes=1920x1080 warmup=1; shift ;;
+    --short) seconds=2 rounds=1 peers=0 sizes=1920x1080 warmup=2; shift ;;
     --rounds | --repeat) rounds=${2:?$1 needs a value}; shift 2 ;;
     --sizes) sizes=${2:?--sizes needs a value}; shift 2 ;;
     --no-peers) peers=0; shift ;;
@@ -315,6 +316,13 @@ prepare_settings() {
 measure_once() {
   local name=$1 key=$size/$1/$2 t1 t2 p1 p2 x1 x2 w1 w2
   launch_and_time_first_frame "$name"
+  # The saver's first clock tick, a second after its show, resizes the clock once (see the
+  # warm-up in the README): a warm-up that ends before it counts that one-off.
+  if [[ $name == saver-* || $name == before-* ]] && is_number "$first_ms" &&
+    calc "exit !($first_ms + 1000 > $warmup * 1000)"; then
+    echo "    warning: $name showed its first frame $first_ms ms after the launch; its first" \
+      "tick falls after the ${warmup} s warm-up (raise --warmup)" >&2
+  fi
   sleep_until "$(calc "printf \"%.6f\", $launch_stamp + $warmup")"
   check_alive "$name" || return 0
   t1=$EPOCHREALTIME p1=$(cpu_ns "$program_pid") x1=$(cpu_ns "$xvfb_pid") w1=$(wakeups "$program_pid")
