@@ -1,11 +1,13 @@
 #include "ButtonGlyph.h"
 
 #include "Exceptions.h"
+#include "PictureFile.h"
 
 void TButtonGlyph::SetPath(const QString& path) {
   QImage bitmap;
   if (!path.isEmpty()) {
-    if (!bitmap.load(path)) throw Exception(QStringLiteral("Cannot read the picture %1").arg(path));
+    bitmap = ReadPictureFile(path);
+    if (bitmap.isNull()) throw Exception(QStringLiteral("Cannot read the picture %1").arg(path));
     bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);
     const QRgb transparent = bitmap.pixel(0, bitmap.height() - 1);
     for (int y = 0; y < bitmap.height(); ++y) {

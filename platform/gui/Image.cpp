@@ -2,6 +2,8 @@
 
 #include <QPalette>
 
+#include "PictureFile.h"
+
 TPictureControl::TPictureControl(QWidget* parent) : TGraphicControl(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -66,6 +68,6 @@ TImage::TImage(QWidget* parent) : TPictureControl(parent) {}
 void TImage::SetPicture(const QString& value) {
   if (FPicture == value) return;
   FPicture = value;
-  FImage = ForPainting(QImage(value));
+  FImage = ForPainting(ReadPictureFile(value));
   PictureChanged();
 }
