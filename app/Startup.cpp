@@ -8,6 +8,7 @@
 #include "app/IdleMode.h"
 #include "app/Modes.h"
 #include "app/Usage.h"
+#include "platform/core/BusAutolaunch.h"
 #include "platform/core/DescriptorLimit.h"
 #include "platform/core/InstanceLock.h"
 #include "platform/core/Signals.h"
@@ -72,6 +73,8 @@ int RunProgram(int argc, char** argv) {
                  "QT_QPA_PLATFORM=xcb\n");
     return 1;
   }
+
+  ForgoImpossibleBusAutolaunch();
 
   int endingSignal = 0;
   int exitCode = 0;
