@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,28 +12,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/IdleWatcher.h"
-#include "app/SaverProcess.h"
-#include "platform/core/InstanceLock.h"
-#include "platform/core/Signals.h"
-#include "platform/windowsystem/BusLoss.h"
-#include "platform/windowsystem/GnomeSessionInhibitors.h"
-#include "platform/windowsystem/IdleSession.h"
-#include "platform/windowsystem/PlasmaPolicyInhibitors.h"
-#include "platform/windowsystem/ScreenSaverService.h"
-
 namespace {
 
 // What the Wayland idle protocols can carry: milliseconds in 32 bits.
 constexpr double kLongestMinutes = 71582.0;
-
-void Say(const QString& line) { std::fprintf(stderr, "vantrel: %s\n", qPrintable(line)); }
-
-bool CheckIdleTime(const QStringList& arguments) {
-  if (ParseIdleTime(arguments)) return true;
-  Say(QStringLiteral("--idle needs the idle time in minutes, a number such as 10 or 0.5"));
-  return false;
-}
 
 // The watcher program: installed in the program's libexec folder, or beside this program in a
 // build folder.
@@ -49,6 +29,14 @@ QString WatcherProgram(const QString& self) {
 }
 
 }  // namespace
+
+void SayAsVantrel(const QString& line) { std::fprintf(stderr, "vantrel: %s\n", qPrintable(line)); }
+
+bool CheckIdleTime(const QStringList& arguments) {
+  if (ParseIdleTime(arguments)) return true;
+  SayAsVantrel(QStringLiteral("--idle needs the idle time in minutes, a number such as 10 or 0.5"));
+  return false;
+}
 
 bool IdleModeRequested(const QStringList& arguments) {
   return !arguments.isEmpty() && arguments.first() == u"--idle";
@@ -76,7 +64,8 @@ int StartIdleWatcher(const QStringList& arguments) {
   const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
   const QString watcher = WatcherProgram(self);
   if (watcher.isEmpty()) {
-    Say(QStringLiteral("--idle: the watcher program vantrel-idle is not installed beside vantrel"));
+    SayAsVantrel(
+        QStringLiteral("--idle: the watcher program vantrel-idle is not installed beside vantrel"));
     return 1;
   }
   // The watcher's arguments: the saver program, then the idle mode's.
@@ -86,54 +75,7 @@ int StartIdleWatcher(const QStringList& arguments) {
   for (QByteArray& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   ::execv(argv.front(), argv.data());
-  Say(QStringLiteral("--idle: cannot start %1: %2")
-          .arg(watcher, QString::fromLocal8Bit(strerror(errno))));
+  SayAsVantrel(QStringLiteral("--idle: cannot start %1: %2")
+                   .arg(watcher, QString::fromLocal8Bit(strerror(errno))));
   return 1;
-}
-
-int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, int argc,
-                   char** argv) {
-  if (!CheckIdleTime(arguments)) return 2;
-  const std::chrono::milliseconds timeout = *ParseIdleTime(arguments);
-  const InstanceLock lock(IdleLockName());
-  if (lock.PreviousInstance()) return 0;
-
-  QCoreApplication application(argc, argv);
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  // The bus ends with the session, as the display does; watched before anyone can see us on it.
-  const BusLoss busLoss(bus);
-  const IdleChoice choice = ChooseIdleMechanism(ProbeSession(bus));
-  if (choice.mechanism == IdleMechanism::None) {
-    Say(QStringLiteral("--idle: ") + choice.refusal);
-    return 1;
-  }
-  const std::unique_ptr<IdleSource> source = CreateIdleSource(choice.mechanism, bus);
-  if (source == nullptr) {
-    Say(QStringLiteral("--idle: the session's idle mechanism went away"));
-    return 1;
-  }
-
-  // Where no desktop serves org.freedesktop.ScreenSaver, players' inhibitors come to us; GNOME's
-  // players ask gnome-session; Plasma's screen locker hands its inhibitors on to PowerDevil.
-  ScreenSaverService service;
-  const bool serving = service.Register(bus);
-  GnomeSessionInhibitors session(bus);
-  PlasmaPolicyInhibitors plasma(bus);
-  SaverProcess saver(saverProgram);
-  IdleWatcher watcher(*source, saver, timeout, [&] {
-    return (serving && service.Inhibited()) || session.Inhibited() || plasma.Inhibited();
-  });
-  QObject::connect(&service, &ScreenSaverService::Released, &watcher,
-                   &IdleWatcher::InhibitorsReleased);
-  QObject::connect(&session, &GnomeSessionInhibitors::Released, &watcher,
-                   &IdleWatcher::InhibitorsReleased);
-  QObject::connect(&plasma, &PlasmaPolicyInhibitors::Released, &watcher,
-                   &IdleWatcher::InhibitorsReleased);
-  QObject::connect(&busLoss, &BusLoss::Lost, &watcher, &IdleWatcher::Stop);
-  QObject::connect(&watcher, &IdleWatcher::Finished, &application, &QCoreApplication::quit,
-                   Qt::QueuedConnection);
-  OnTerminationSignal(&application, [&watcher](int) { watcher.Stop(); });
-  watcher.Start();
-  QCoreApplication::exec();
-  return 0;
 }

@@ -8,6 +8,12 @@
 #include <chrono>
 #include <optional>
 
+// Writes "vantrel: " and the line on the standard error.
+void SayAsVantrel(const QString& line);
+
+// Whether the arguments give an idle time; when they do not, says so.
+bool CheckIdleTime(const QStringList& arguments);
+
 // Whether the arguments ask for the idle mode.
 bool IdleModeRequested(const QStringList& arguments);
 
