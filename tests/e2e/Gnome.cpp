@@ -74,6 +74,7 @@ bool Gnome::StartSession(QSize monitor) {
     return false;
   }
   QProcessEnvironment environment = HomeEnvironment(home, FRuntime);
+  if (!MarkLockWarningShown(environment.value(QStringLiteral("XDG_DATA_HOME")))) return false;
 
   const QString systemBus = folder + QStringLiteral("/system_bus");
   QFile config(folder + QStringLiteral("/system-bus.conf"));
@@ -154,6 +155,19 @@ bool Gnome::StartSession(QSize monitor) {
   // The remote-desktop service comes up with the shell.
   return FHelper.waitForStarted() && FHelper.waitForReadyRead(20000) &&
          FHelper.readLine().trimmed() == "ready";
+}
+
+// Without GDM on the system bus the shell cannot lock the screen, and says so once in a user's
+// life: at its first start it shows the normal notification "Screen Lock disabled", and writes
+// down in the user's data that it did. Shown while no input comes, a banner stays until input
+// does, so when a slow start brings it up after the session's last input it stands over the
+// saver. The user is given the mark that the warning was shown, as in any later session of a
+// desktop without GDM; nothing else of the session changes.
+bool Gnome::MarkLockWarningShown(const QString& data) const {
+  const QString folder = data + QStringLiteral("/gnome-shell");
+  QFile mark(folder + QStringLiteral("/lock-warning-shown"));
+  return QDir().mkpath(folder) && FUser.Give(data) && FUser.Give(folder) &&
+         mark.open(QIODevice::WriteOnly) && FUser.Give(mark.fileName());
 }
 
 Gnome::~Gnome() { StopSession(); }

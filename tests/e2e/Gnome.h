@@ -68,6 +68,7 @@ class Gnome : public WaylandSession {
 
  private:
   bool StartSession(QSize monitor);
+  bool MarkLockWarningShown(const QString& data) const;
   void StopSession();
   // Sends a command to the helper; its answer, which begins with "ok" when it was done.
   QByteArray Helper(const QByteArray& command);

@@ -193,7 +193,7 @@ TEST_P(NotifiedOnEachWaylandDesktop, ANotificationDoesNotShowOverTheSaver) {
         return Program->Running();
       },
       3));
-  if (!std::get<1>(GetParam()).critical && std::get<0>(GetParam()).keepsNormalNotificationsOff) {
+  if (!std::get<1>(GetParam()).critical) {
     EXPECT_EQ(most, 0) << "pixels of the notification over the saver";
   }
   EXPECT_TRUE(Program->Running());

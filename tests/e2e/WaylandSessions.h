@@ -16,9 +16,6 @@ struct WaylandSessionKind {
   std::unique_ptr<WaylandSession> (*start)();
   // A window mapped again stands where it stood. Weston puts it in the middle of the output.
   bool keepsThePlaceOfAWindowMappedAgain = true;
-  // The shell keeps the banner of a normal notification off a full-screen window. GNOME Shell does
-  // as a rule, but once in 26 runs, under load, a banner showed over the saver; why is not known.
-  bool keepsNormalNotificationsOff = true;
 };
 
 inline void PrintTo(const WaylandSessionKind& kind, std::ostream* out) { *out << kind.name; }
@@ -29,7 +26,7 @@ std::unique_ptr<WaylandSession> StartSession() {
 }
 
 inline const std::array<WaylandSessionKind, 4> kWaylandSessions{{
-    {"gnome", StartSession<Gnome>, true, false},
+    {"gnome", StartSession<Gnome>},
     {"kde", StartSession<Kde>},
     {"weston", StartSession<Weston>, false},
     {"sway", StartSession<Sway>},
