@@ -22,12 +22,14 @@ void ScreenOwnership::Take(QWidget* form, const std::vector<unsigned long>& cove
   ResetServerScreenSaver();
   KeepOnTop(form, covers);
   FGrab.Take(form->winId());
+  FStacking.OnShownAnew([this] { FGrab.TakeAgain(); });
 }
 
 void ScreenOwnership::KeepOnTop(QWidget* form, const std::vector<unsigned long>& covers) {
   if (!Available()) return;
   std::vector<unsigned long> windows = covers;
   windows.push_back(form->winId());
+  for (const unsigned long window : windows) KeepComposited(window);
   FStacking.Keep(windows);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "CompositorRefresh.h"
+#include "DisplayState.h"
 #include "X11Connection.h"
 
 namespace {
@@ -56,14 +58,27 @@ void StackingGuard::Raise() {
   xcb_flush(connection);
 }
 
+void StackingGuard::ShowAnew() {
+  ShowWindowsAnew(FWindows);
+  Raise();
+  if (FShownAnew) FShownAnew();
+}
+
 bool StackingGuard::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
   if (type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   std::uint32_t window = 0;
   switch (event->response_type & 0x7f) {
-    case XCB_MAP_NOTIFY:
-      window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+    case XCB_MAP_NOTIFY: {
+      const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+      if (map->event != map->window && map->override_redirect != 0 &&
+          !WindowOfThisProgram(map->window) && CompositorRunning()) {
+        ShowAnew();
+        return false;
+      }
+      window = map->window;
       break;
+    }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
       // Only a window that now lies directly above one of ours can cover it; a move elsewhere

@@ -1,10 +1,13 @@
 // Keeps a set of the program's unmanaged windows above every other window of the display: whenever
 // another client maps, raises or restacks a top-level window, they are raised again. No window
-// manager stacks an unmanaged window, so nothing else would keep it there.
+// manager stacks an unmanaged window, so nothing else would keep it there. Under a compositing
+// manager another unmanaged window that appears makes them appear anew as well: mutter draws
+// unmanaged windows in the order they appeared, whatever the X server's stacking says.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class StackingGuard : public QAbstractNativeEventFilter {
@@ -17,14 +20,18 @@ class StackingGuard : public QAbstractNativeEventFilter {
   // From now on the windows stay on top, the last of them uppermost; an empty set stops it.
   void Keep(const std::vector<unsigned long>& windows);
   void Stop() { Keep({}); }
+  // Called once the windows were shown anew, which ended any grab of them.
+  void OnShownAnew(std::function<void()> handler) { FShownAnew = std::move(handler); }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
  private:
   void Raise();
+  void ShowAnew();
   bool Ours(std::uint32_t window) const;
 
   std::vector<unsigned long> FWindows;
+  std::function<void()> FShownAnew;
   // The root window's event mask as Qt had it; restored when the guard stops.
   std::uint32_t FRootMask = 0;
   bool FWatching = false;

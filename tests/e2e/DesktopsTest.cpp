@@ -462,16 +462,9 @@ const auto kMonitorCaseName = [](const auto& info) {
 };
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FollowsTheMonitors,
-                         ::testing::Combine(::testing::Values(kWindowManagers[0]),
+                         ::testing::Combine(::testing::Values(kWindowManagers[0],
+                                                              kWindowManagers[5]),
                                             ::testing::ValuesIn(kMonitorChanges)),
-                         kMonitorCaseName);
-// Under mutter another monitor made primary while the saver runs is not yet followed on the
-// screen every time (see the README).
-INSTANTIATE_TEST_SUITE_P(Mutter, FollowsTheMonitors,
-                         ::testing::Combine(::testing::Values(kWindowManagers[5]),
-                                            ::testing::Values(kMonitorChanges[0],
-                                                              kMonitorChanges[1],
-                                                              kMonitorChanges[2])),
                          kMonitorCaseName);
 
 // Two window managers that place and stack full-screen windows in their own ways.
