@@ -57,15 +57,7 @@ void KeepComposited(unsigned long window) {
   xcb_flush(connection);
 }
 
-bool CompositorRunning() {
-  xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr) return false;
-  // The program's windows stand on the display's first screen, as the stacking guard's root.
-  const xcb_atom_t selection = ExistingAtom(connection, "_NET_WM_CM_S0");
-  if (selection == XCB_NONE) return false;
-  xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-      connection, xcb_get_selection_owner(connection, selection), nullptr);
-  const bool owned = reply != nullptr && reply->owner != XCB_NONE;
-  std::free(reply);
-  return owned;
+bool MutterComposites() {
+  const QString name = WindowManagerName();
+  return name.startsWith(QLatin1String("Mutter")) || name == QLatin1String("GNOME Shell");
 }

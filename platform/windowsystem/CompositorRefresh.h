@@ -15,9 +15,11 @@ void ShowWindowAnew(unsigned long window);
 void ShowWindowsAnew(const std::vector<unsigned long>& windows);
 
 // Asks a compositing manager to go on drawing the window itself, never letting it draw straight
-// to the screen (_NET_WM_BYPASS_COMPOSITOR = 2): mutter stops drawing the other windows that fill
-// the screen beside a window drawn straight to the screen when the monitors change under it.
+// to the screen (_NET_WM_BYPASS_COMPOSITOR = 2).
 void KeepComposited(unsigned long window);
 
-// Whether a compositing manager runs on the program's screen (owns _NET_WM_CM_S<n>).
-bool CompositorRunning();
+// Whether the window manager is mutter (GNOME Shell on X11 is mutter too), which composites every
+// window. Drawn straight to the screen, a window that fills a monitor makes mutter stop drawing
+// the other unmanaged windows beside it when the monitors change; and mutter draws unmanaged
+// windows in the order they were mapped, whatever their order in the X server's stacking.
+bool MutterComposites();

@@ -64,24 +64,53 @@ std::optional<unsigned long> FocusWindow() {
 
 bool StacksItsOwnWindows() { return X11Connection() != nullptr && !OnXWayland(); }
 
-bool WindowOfWindowManager(unsigned long window) {
-  xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr) return false;
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+namespace {
+
+// The window the running window manager names in _NET_SUPPORTING_WM_CHECK; None without one.
+xcb_window_t WindowManagerCheck(xcb_connection_t* connection) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const xcb_atom_t name = ExistingAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-  if (name == XCB_NONE) return false;
+  if (name == XCB_NONE) return XCB_NONE;
   xcb_get_property_reply_t* property = xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, root, name, XCB_ATOM_WINDOW, 0, 1), nullptr);
-  if (property == nullptr) return false;
+  if (property == nullptr) return XCB_NONE;
   xcb_window_t check = XCB_NONE;
   if (property->format == 32 && xcb_get_property_value_length(property) >= 4) {
     check = *static_cast<const xcb_window_t*>(xcb_get_property_value(property));
   }
   std::free(property);
+  return check;
+}
+
+}  // namespace
+
+bool WindowOfWindowManager(unsigned long window) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return false;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const xcb_window_t check = WindowManagerCheck(connection);
   // Every client's ids come from a range of its own; the mask marks the part that varies.
   const std::uint32_t clientBits = ~setup->resource_id_mask;
   return check != XCB_NONE && (check & clientBits) == (std::uint32_t(window) & clientBits);
+}
+
+QString WindowManagerName() {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return {};
+  const xcb_window_t check = WindowManagerCheck(connection);
+  const xcb_atom_t name = ExistingAtom(connection, "_NET_WM_NAME");
+  const xcb_atom_t utf8 = ExistingAtom(connection, "UTF8_STRING");
+  if (check == XCB_NONE || name == XCB_NONE || utf8 == XCB_NONE) return {};
+  xcb_get_property_reply_t* property = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, check, name, utf8, 0, 64), nullptr);
+  if (property == nullptr) return {};
+  const QString value =
+      property->format == 8
+          ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(property)),
+                              xcb_get_property_value_length(property))
+          : QString();
+  std::free(property);
+  return value;
 }
 
 bool WindowOfThisProgram(unsigned long window) {

@@ -2,6 +2,7 @@
 // with one round trip each. Off X11 (the offscreen platform) there is nothing to ask.
 #pragma once
 
+#include <QString>
 #include <optional>
 
 // Whether the X server is XWayland, the X server of a Wayland session. False off X11.
@@ -22,5 +23,7 @@ bool StacksItsOwnWindows();
 // Whether the window belongs to the running window manager: to the client that names its check
 // window in _NET_SUPPORTING_WM_CHECK, whose window ids all share one base. False without one.
 bool WindowOfWindowManager(unsigned long window);
+// The running window manager's name, as its check window gives it; empty without one.
+QString WindowManagerName();
 // Whether the window is one of the program's own, made on Qt's connection.
 bool WindowOfThisProgram(unsigned long window);

@@ -72,7 +72,7 @@ bool StackingGuard::nativeEventFilter(const QByteArray& type, void* message, qin
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
       if (map->event != map->window && map->override_redirect != 0 &&
-          !WindowOfThisProgram(map->window) && CompositorRunning()) {
+          !WindowOfThisProgram(map->window) && MutterComposites()) {
         ShowAnew();
         return false;
       }

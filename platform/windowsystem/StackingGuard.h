@@ -1,8 +1,8 @@
 // Keeps a set of the program's unmanaged windows above every other window of the display: whenever
 // another client maps, raises or restacks a top-level window, they are raised again. No window
-// manager stacks an unmanaged window, so nothing else would keep it there. Under a compositing
-// manager another unmanaged window that appears makes them appear anew as well: mutter draws
-// unmanaged windows in the order they appeared, whatever the X server's stacking says.
+// manager stacks an unmanaged window, so nothing else would keep it there. Under mutter another
+// unmanaged window that appears makes them appear anew as well: mutter draws unmanaged windows in
+// the order they were mapped, whatever the X server's stacking says.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
