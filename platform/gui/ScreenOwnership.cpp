@@ -37,7 +37,10 @@ void ScreenOwnership::KeepOnTop(QWidget* form, const std::vector<unsigned long>&
 
 void ScreenOwnership::Resized(QWidget* form, const std::vector<unsigned long>& covers) {
   if (!Available()) return;
-  ShowWindowAnew(form->winId());
+  // The keyboard focus waits on a window of the program's own while the form is mapped anew: left
+  // to revert as the form is unmapped, the window manager could give it to another program, which
+  // would end the saver.
+  ShowWindowsAnew({form->winId()});
   KeepOnTop(form, covers);
   FGrab.TakeAgain();
 }
