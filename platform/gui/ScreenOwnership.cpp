@@ -29,9 +29,6 @@ void ScreenOwnership::KeepOnTop(QWidget* form, const std::vector<unsigned long>&
   if (!Available()) return;
   std::vector<unsigned long> windows = covers;
   windows.push_back(form->winId());
-  if (MutterComposites()) {
-    for (const unsigned long window : windows) KeepComposited(window);
-  }
   FStacking.Keep(windows);
 }
 

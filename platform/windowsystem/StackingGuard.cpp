@@ -36,10 +36,15 @@ void StackingGuard::Keep(const std::vector<unsigned long>& windows) {
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     qGuiApp->installNativeEventFilter(this);
     FWatching = true;
+    // Asked once: the answer takes several round trips, and the window manager stays.
+    FUnderMutter = MutterComposites();
   } else if (FWindows.empty() && FWatching) {
     qGuiApp->removeNativeEventFilter(this);
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &FRootMask);
     FWatching = false;
+  }
+  if (FUnderMutter) {
+    for (const unsigned long window : FWindows) KeepComposited(window);
   }
   Raise();
 }
@@ -71,8 +76,8 @@ bool StackingGuard::nativeEventFilter(const QByteArray& type, void* message, qin
   switch (event->response_type & 0x7f) {
     case XCB_MAP_NOTIFY: {
       const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-      if (map->event != map->window && map->override_redirect != 0 &&
-          !WindowOfThisProgram(map->window) && MutterComposites()) {
+      if (map->event != map->window && map->override_redirect != 0 && FUnderMutter &&
+          !WindowOfThisProgram(map->window)) {
         ShowAnew();
         return false;
       }

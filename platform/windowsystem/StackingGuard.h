@@ -1,8 +1,9 @@
 // Keeps a set of the program's unmanaged windows above every other window of the display: whenever
 // another client maps, raises or restacks a top-level window, they are raised again. No window
-// manager stacks an unmanaged window, so nothing else would keep it there. Under mutter another
-// unmanaged window that appears makes them appear anew as well: mutter draws unmanaged windows in
-// the order they were mapped, whatever the X server's stacking says.
+// manager stacks an unmanaged window, so nothing else would keep it there. Under mutter they ask
+// to be always composited, and another unmanaged window that appears makes them appear anew as
+// well: mutter draws unmanaged windows in the order they were mapped, whatever the X server's
+// stacking says.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -35,4 +36,7 @@ class StackingGuard : public QAbstractNativeEventFilter {
   // The root window's event mask as Qt had it; restored when the guard stops.
   std::uint32_t FRootMask = 0;
   bool FWatching = false;
+  // Whether mutter was the window manager when the guard started: the windows are then kept
+  // composited, and shown anew above an unmanaged window that appears.
+  bool FUnderMutter = false;
 };
