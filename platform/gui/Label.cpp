@@ -169,6 +169,12 @@ bool TLabel::OneLine(const QString& caption) const {
 }
 
 void TLabel::InvalidateChange(const QString& previous) {
+  // A hidden label is painted whole when it shows, so there is nothing to measure now; measuring
+  // would load its font for a form that is still being read, or never shown.
+  if (!isVisible()) {
+    Invalidate();
+    return;
+  }
   // A line that keeps its width and its start keeps the glyphs before the first that changed
   // where they stood: from there on is what changes, and as far left of it as a glyph may reach.
   const QFontMetrics metrics(FFont->ToQFont());
