@@ -16,4 +16,7 @@ class BusLoss : public QObject {
 
  private slots:
   void Disconnected();
+
+ private:
+  bool FLost = false;
 };

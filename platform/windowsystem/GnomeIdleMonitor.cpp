@@ -4,6 +4,7 @@
 #include <QDBusServiceWatcher>
 
 #include "IdleTarget.h"
+#include "ServiceSignal.h"
 
 namespace {
 
@@ -19,8 +20,11 @@ void GnomeIdleMonitor::Probe(const QDBusConnection& bus, SessionFacts& facts) {
 
 GnomeIdleMonitor::GnomeIdleMonitor(const QDBusConnection& bus, QObject* parent)
     : IdleSource(parent), FBus(bus) {
-  FBus.connect(QString::fromLatin1(kService), kPath, kInterface, QStringLiteral("WatchFired"), this,
-               SLOT(WatchFired(uint)));
+  auto* fired = new ServiceSignal(FBus, QString::fromLatin1(kService), kPath, kInterface,
+                                  QStringLiteral("WatchFired"), this);
+  connect(fired, &ServiceSignal::Received, this, [this](const QDBusMessage& message) {
+    if (message.signature() == u"u") WatchFired(message.arguments().first().toUInt());
+  });
   // The shell leaving the bus is the session ending.
   auto* watcher = new QDBusServiceWatcher(QString::fromLatin1(kService), FBus,
                                           QDBusServiceWatcher::WatchForUnregistration, this);

@@ -21,10 +21,8 @@ class GnomeIdleMonitor : public IdleSource {
 
   void Watch(std::chrono::milliseconds timeout) override;
 
- private slots:
-  void WatchFired(uint id);
-
  private:
+  void WatchFired(uint id);
   QDBusMessage Call(const QString& method, const QVariantList& arguments = {});
   void RemoveWatches();
 

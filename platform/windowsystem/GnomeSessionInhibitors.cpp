@@ -12,9 +12,10 @@ constexpr uint kIdle = 8;
 }  // namespace
 
 GnomeSessionInhibitors::GnomeSessionInhibitors(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), FBus(bus) {
-  FBus.connect(kService, kPath, kService, QStringLiteral("InhibitorRemoved"), this,
-               SLOT(InhibitorRemoved()));
+    : QObject(parent),
+      FBus(bus),
+      FRemoved(bus, kService, kPath, kService, QStringLiteral("InhibitorRemoved")) {
+  connect(&FRemoved, &ServiceSignal::Received, this, &GnomeSessionInhibitors::InhibitorRemoved);
 }
 
 bool GnomeSessionInhibitors::Inhibited() {

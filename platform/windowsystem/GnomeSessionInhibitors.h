@@ -6,6 +6,8 @@
 #include <QDBusConnection>
 #include <QObject>
 
+#include "ServiceSignal.h"
+
 class GnomeSessionInhibitors : public QObject {
   Q_OBJECT
 
@@ -24,4 +26,5 @@ class GnomeSessionInhibitors : public QObject {
 
  private:
   QDBusConnection FBus;
+  ServiceSignal FRemoved;
 };

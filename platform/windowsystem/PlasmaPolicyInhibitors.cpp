@@ -14,9 +14,9 @@ constexpr uint kChangeScreenSettings = 4;
 PlasmaPolicyInhibitors::PlasmaPolicyInhibitors(const QDBusConnection& bus, QObject* parent)
     : QObject(parent),
       FBus(bus),
+      FChanged(bus, kService, kPath, kService, QStringLiteral("InhibitionsChanged")),
       FAgentWatch(kService, bus, QDBusServiceWatcher::WatchForUnregistration) {
-  FBus.connect(kService, kPath, kService, QStringLiteral("InhibitionsChanged"), this,
-               SLOT(InhibitionsChanged()));
+  connect(&FChanged, &ServiceSignal::Received, this, &PlasmaPolicyInhibitors::InhibitionsChanged);
   connect(&FAgentWatch, &QDBusServiceWatcher::serviceUnregistered, this,
           &PlasmaPolicyInhibitors::Released);
 }

@@ -7,6 +7,8 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 
+#include "ServiceSignal.h"
+
 class PlasmaPolicyInhibitors : public QObject {
   Q_OBJECT
 
@@ -25,5 +27,6 @@ class PlasmaPolicyInhibitors : public QObject {
 
  private:
   QDBusConnection FBus;
+  ServiceSignal FChanged;
   QDBusServiceWatcher FAgentWatch;
 };
