@@ -25,12 +25,13 @@ int RunIdleWatcher(const QString& saverProgram, const QStringList& arguments, in
   QDBusConnection bus = QDBusConnection::sessionBus();
   // The bus ends with the session, as the display does; watched before anyone can see us on it.
   const BusLoss busLoss(bus);
-  const IdleChoice choice = ChooseIdleMechanism(ProbeSession(bus));
+  IdleSession idleSession(bus);
+  const IdleChoice choice = ChooseIdleMechanism(idleSession.Facts());
   if (choice.mechanism == IdleMechanism::None) {
     SayAsVantrel(QStringLiteral("--idle: ") + choice.refusal);
     return 1;
   }
-  const std::unique_ptr<IdleSource> source = CreateIdleSource(choice.mechanism, bus);
+  const std::unique_ptr<IdleSource> source = idleSession.CreateSource(choice.mechanism);
   if (source == nullptr) {
     SayAsVantrel(QStringLiteral("--idle: the session's idle mechanism went away"));
     return 1;

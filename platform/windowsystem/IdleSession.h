@@ -6,8 +6,20 @@
 
 #include "IdleMechanism.h"
 #include "IdleSource.h"
+#include "X11Link.h"
 
-SessionFacts ProbeSession(const QDBusConnection& bus);
+class IdleSession {
+ public:
+  explicit IdleSession(const QDBusConnection& bus);
 
-// The source of the mechanism; nothing when it cannot be reached after all.
-std::unique_ptr<IdleSource> CreateIdleSource(IdleMechanism mechanism, const QDBusConnection& bus);
+  const SessionFacts& Facts() const { return FFacts; }
+  // The source of the mechanism; nothing when it cannot be reached after all. Called once.
+  std::unique_ptr<IdleSource> CreateSource(IdleMechanism mechanism);
+
+ private:
+  QDBusConnection FBus;
+  SessionFacts FFacts;
+  // The X server's connection the probe opened, kept for the counter's source: an X server whose
+  // last client leaves resets, and refuses new clients while it does.
+  X11Link FX11;
+};

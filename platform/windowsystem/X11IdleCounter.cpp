@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "IdleTarget.h"
 
@@ -102,38 +103,36 @@ std::chrono::milliseconds Milliseconds(xcb_sync_int64_t value) {
 
 }  // namespace
 
-void X11IdleCounter::Probe(SessionFacts& facts) {
+X11Link X11IdleCounter::Probe(SessionFacts& facts) {
   int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-  if (xcb_connection_has_error(connection) == 0) {
-    facts.x11Display = true;
-    facts.xwayland = IsXWayland(connection);
-    facts.x11IdleCounter = FindIdleCounter(connection) != XCB_NONE;
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem > 0)
-      facts.xscreensaverDaemon = XscreensaverRuns(connection, screens.data->root);
+  X11Link connection(xcb_connect(nullptr, &screenNumber));
+  if (xcb_connection_has_error(connection.get()) != 0) return nullptr;
+  facts.x11Display = true;
+  facts.xwayland = IsXWayland(connection.get());
+  facts.x11IdleCounter = FindIdleCounter(connection.get()) != XCB_NONE;
+  auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+  for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+  if (screens.rem > 0) {
+    facts.xscreensaverDaemon = XscreensaverRuns(connection.get(), screens.data->root);
   }
-  xcb_disconnect(connection);
+  return connection;
 }
 
-X11IdleCounter::X11IdleCounter(QObject* parent) : IdleSource(parent) {
-  FConnection = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(FConnection) != 0) return;
-  FCounter = FindIdleCounter(FConnection);
+X11IdleCounter::X11IdleCounter(X11Link connection, QObject* parent)
+    : IdleSource(parent), FConnection(std::move(connection)) {
+  if (xcb_connection_has_error(FConnection.get()) != 0) return;
+  FCounter = FindIdleCounter(FConnection.get());
   if (FCounter == XCB_NONE) return;
   FAlarmEvent =
-      xcb_get_extension_data(FConnection, &xcb_sync_id)->first_event + XCB_SYNC_ALARM_NOTIFY;
+      xcb_get_extension_data(FConnection.get(), &xcb_sync_id)->first_event + XCB_SYNC_ALARM_NOTIFY;
   FNotifier =
-      new QSocketNotifier(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read, this);
+      new QSocketNotifier(xcb_get_file_descriptor(FConnection.get()), QSocketNotifier::Read, this);
   connect(FNotifier, &QSocketNotifier::activated, this, &X11IdleCounter::ReadEvents);
 }
 
-X11IdleCounter::~X11IdleCounter() { xcb_disconnect(FConnection); }
-
 xcb_sync_alarm_t X11IdleCounter::CreateAlarm(std::chrono::milliseconds value,
                                              xcb_sync_testtype_t test) {
-  const xcb_sync_alarm_t alarm = xcb_generate_id(FConnection);
+  const xcb_sync_alarm_t alarm = xcb_generate_id(FConnection.get());
   xcb_sync_create_alarm_value_list_t values{};
   values.counter = FCounter;
   values.valueType = XCB_SYNC_VALUETYPE_ABSOLUTE;
@@ -141,7 +140,7 @@ xcb_sync_alarm_t X11IdleCounter::CreateAlarm(std::chrono::milliseconds value,
   values.testType = test;
   values.delta = SyncValue(std::chrono::milliseconds(0));
   values.events = 1;
-  xcb_sync_create_alarm_aux(FConnection, alarm,
+  xcb_sync_create_alarm_aux(FConnection.get(), alarm,
                             XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE | XCB_SYNC_CA_VALUE |
                                 XCB_SYNC_CA_TEST_TYPE | XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS,
                             &values);
@@ -150,7 +149,7 @@ xcb_sync_alarm_t X11IdleCounter::CreateAlarm(std::chrono::milliseconds value,
 
 void X11IdleCounter::DestroyAlarms() {
   for (xcb_sync_alarm_t* alarm : {&FIdleAlarm, &FResetAlarm}) {
-    if (*alarm != XCB_NONE) xcb_sync_destroy_alarm(FConnection, *alarm);
+    if (*alarm != XCB_NONE) xcb_sync_destroy_alarm(FConnection.get(), *alarm);
     *alarm = XCB_NONE;
   }
 }
@@ -160,20 +159,20 @@ void X11IdleCounter::Watch(std::chrono::milliseconds timeout) {
   FTimeout = timeout;
   DestroyAlarms();
   const auto now = Owned(xcb_sync_query_counter_reply(
-      FConnection, xcb_sync_query_counter(FConnection, FCounter), nullptr));
+      FConnection.get(), xcb_sync_query_counter(FConnection.get(), FCounter), nullptr));
   const std::chrono::milliseconds idleNow =
       now != nullptr ? Milliseconds(now->counter_value) : std::chrono::milliseconds(0);
   const IdleTarget target = NextIdleTarget(idleNow, timeout);
   FIdleAlarm = CreateAlarm(target.value, XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION);
   // Input brings the counter back below where it stands now.
   if (target.watchReset) FResetAlarm = CreateAlarm(idleNow, XCB_SYNC_TESTTYPE_NEGATIVE_TRANSITION);
-  xcb_flush(FConnection);
+  xcb_flush(FConnection.get());
   // Events the reply above brought in wait in the connection's queue, not on the socket.
   QTimer::singleShot(0, this, &X11IdleCounter::ReadEvents);
 }
 
 void X11IdleCounter::ReadEvents() {
-  while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection.get())) {
     const auto owned = Owned(event);
     if ((event->response_type & 0x7F) != FAlarmEvent) continue;
     const auto* notify = reinterpret_cast<const xcb_sync_alarm_notify_event_t*>(event);
@@ -181,13 +180,13 @@ void X11IdleCounter::ReadEvents() {
     if (notify->state == XCB_SYNC_ALARMSTATE_DESTROYED) continue;
     if (notify->alarm == FIdleAlarm && FIdleAlarm != XCB_NONE) {
       DestroyAlarms();
-      xcb_flush(FConnection);
+      xcb_flush(FConnection.get());
       emit Idle();
     } else if (notify->alarm == FResetAlarm && FResetAlarm != XCB_NONE) {
       Watch(FTimeout);
     }
   }
-  if (xcb_connection_has_error(FConnection) != 0) {
+  if (xcb_connection_has_error(FConnection.get()) != 0) {
     FNotifier->setEnabled(false);
     emit Lost();
   }

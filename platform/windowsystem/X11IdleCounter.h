@@ -8,6 +8,7 @@
 
 #include "IdleMechanism.h"
 #include "IdleSource.h"
+#include "X11Link.h"
 
 class QSocketNotifier;
 
@@ -16,12 +17,13 @@ class X11IdleCounter : public IdleSource {
 
  public:
   // What the X server at DISPLAY offers: whether it answers, is XWayland, has the counter, and
-  // whether an xscreensaver daemon runs on it.
-  static void Probe(SessionFacts& facts);
+  // whether an xscreensaver daemon runs on it. The connection stays open for the source; none when
+  // no server answers.
+  static X11Link Probe(SessionFacts& facts);
 
-  // Connects to DISPLAY; Ready() says whether the counter was found there.
-  explicit X11IdleCounter(QObject* parent = nullptr);
-  ~X11IdleCounter() override;
+  // Watches the counter over the connection, which it takes over; Ready() says whether the counter
+  // was found there.
+  explicit X11IdleCounter(X11Link connection, QObject* parent = nullptr);
 
   bool Ready() const { return FCounter != XCB_NONE; }
   void Watch(std::chrono::milliseconds timeout) override;
@@ -31,7 +33,7 @@ class X11IdleCounter : public IdleSource {
   void DestroyAlarms();
   xcb_sync_alarm_t CreateAlarm(std::chrono::milliseconds value, xcb_sync_testtype_t test);
 
-  xcb_connection_t* FConnection = nullptr;
+  X11Link FConnection;
   xcb_sync_counter_t FCounter = XCB_NONE;
   uint8_t FAlarmEvent = 0;
   xcb_sync_alarm_t FIdleAlarm = XCB_NONE;

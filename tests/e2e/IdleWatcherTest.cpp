@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "tests/e2e/ChildOfTest.h"
+#include "tests/e2e/OneClientDisplay.h"
 #include "tests/e2e/WaylandSessions.h"
 #include "tests/e2e/XServer.h"
 #include "tests/support/Fixtures.h"
@@ -544,3 +545,27 @@ TEST(IdleWatcherRefusalTest, AnXscreensaverDaemonIsLeftTheScreen) {
 }
 
 }  // namespace
+
+// The watcher's X server may have no other client yet, as Xvfb or a session started with the
+// watcher as its first program: a server resets when its last client leaves, and refuses new ones
+// while it does. The watcher keeps the one connection it found the counter on.
+TEST(IdleWatcherX11Test, WatchesOnTheConnectionItProbedWith) {
+  XServer x;
+  QTemporaryDir folder;
+  OneClientDisplay display(x.DisplayName(), folder.filePath(QStringLiteral("display.xauth")));
+  ASSERT_TRUE(display.Taken());
+  PrivateBus bus;
+  ASSERT_FALSE(bus.Address().isEmpty());
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("DISPLAY"), display.DisplayName());
+  environment.insert(QStringLiteral("XAUTHORITY"), folder.filePath(QStringLiteral("none")));
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+  ProgramProcess watcher(x, folder.path(), folder.path(), kIdle, environment);
+  const QDBusConnection observer =
+      QDBusConnection::connectToBus(bus.Address(), QStringLiteral("observer"));
+  const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
+  ASSERT_TRUE(x.WaitFor(
+      [&] { return !watcher.Running() || observer.interface()->isServiceRegistered(service); }));
+  EXPECT_TRUE(watcher.Running()) << watcher.ErrorOutput().toStdString();
+  EXPECT_EQ(watcher.ErrorOutput(), QByteArray());
+}
