@@ -52,8 +52,19 @@ DISPLAY=:$display DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus") XDG_RUNTIME_D
 watcher=$!
 pids+=("$watcher")
 
+# A watcher that ended says why on its own output; the server's log goes with it, as the work
+# folder does not stay.
+ended() {
+  local status=0
+  wait "$watcher" || status=$?
+  echo "the watcher ended $1 (exit status $status)" >&2
+  sed 's/^/  Xvfb: /' "$work/xvfb.log" >&2
+  exit 1
+}
+
 # Settled once it serves on the bus.
 for _ in $(seq 100); do
+  kill -0 "$watcher" 2>/dev/null || ended "as it started"
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus") dbus-send --session --print-reply \
     --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
     string:org.freedesktop.ScreenSaver 2>/dev/null | grep -q 'boolean true' && break
@@ -70,7 +81,7 @@ threads() { ls /proc/"$watcher"/task | wc -l; }
 ticks0=$(ticks)
 switches0=$(switches)
 sleep "$seconds"
-kill -0 "$watcher" 2>/dev/null || { echo "the watcher ended early" >&2; exit 1; }
+kill -0 "$watcher" 2>/dev/null || ended early
 ticks1=$(ticks)
 switches1=$(switches)
 hz=$(getconf CLK_TCK)
