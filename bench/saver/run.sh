@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program benchmark of the saver (vantrel /S) beside the floor program (saverfloor), the Qt
-# clock (qtclock) and the peers fontglide, xdaliclock and phosphor, each on a private Xvfb, at
-# 1920x1080, 3840x2160 and 5120x2880. See bench/saver/README.md for what it measures and how.
+# clock (qtclock), Qt's own start (qtstart) and the peers fontglide, xdaliclock and phosphor, each
+# on a private Xvfb, at 1920x1080, 3840x2160 and 5120x2880. See bench/saver/README.md for what it
+# measures and how.
 #
 #   bench/saver/run.sh [--seconds N] [--rounds N] [--sizes "WxH ..."] [--short] [--no-peers]
 #                      [--before PATH] [--displays FROM-TO] [--cpus LIST] [--warmup S]
@@ -33,7 +34,7 @@ displays=${SAVER_BENCH_DISPLAYS:-7300-7399}
 cpus=${SAVER_BENCH_CPUS:-}
 peers=1
 
-usage() { sed -n '2,19s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '2,20s/^# \{0,1\}//p' "$0"; }
 while (($#)); do
   case $1 in
     --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
@@ -129,6 +130,7 @@ echo "Building saverprobe, saverfloor and qtclock"
 probe=$build/saverprobe-standalone/saverprobe
 floor=$build/saverprobe-standalone/saverfloor
 qtclock=$build/saverprobe-standalone/qtclock
+qtstart=$build/saverprobe-standalone/qtstart
 # The idle watcher, where the saver has one and a session bus can be had for it: it waits on the
 # session's idle time.
 idle_case=()
@@ -173,7 +175,7 @@ summary() {
   local decimals=$1
   shift
   # A case with no figure of this kind (the idle watcher has no first frame) summarises as n/a.
-  printf '%s\n' "$@" | { grep -E '^[0-9]+([.][0-9]+)?$' || true; } | sort -g |
+  printf '%s\n' "$@" | { grep -E '^-?[0-9]+([.][0-9]+)?$' || true; } | sort -g |
     awk -v d="$decimals" '{ v[NR] = $1 }
       END { if (!NR) { print "n/a"; exit }
             m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
@@ -260,19 +262,47 @@ launch_and_time_first_frame() {
     return 0
   fi
   is_band_case "$name" || mode=(--any)
-  : >"$out"
-  "$probe" first-frame "${mode[@]}" --timeout 10 >"$out" 2>>"$work/$name.log" &
-  helper_pid=$!
-  until grep -q '^ready' "$out"; do
-    kill -0 "$helper_pid" 2>/dev/null || { echo "run.sh: saverprobe failed" >&2; exit 1; }
-    sleep 0.005
-  done
+  watch_first_frame "$out" "$work/$name.log" "${mode[@]}"
   launch_stamp=$EPOCHREALTIME
   launch "$name"
   wait "$helper_pid" || true
   helper_pid=''
   stamp=$(value_of complete_us "$out")
   first_ms=$(calc "t = ${stamp:-0}; if (t > 0) printf \"%.1f\", t / 1000 - $launch_stamp * 1000; else print \"none\"")
+}
+
+# Starts the first-frame probe (output to $1, errors to $2, further arguments its mode) and
+# returns once it watches.
+watch_first_frame() {
+  local out=$1 log=$2
+  shift 2
+  : >"$out"
+  "$probe" first-frame "$@" --timeout 10 >"$out" 2>>"$log" &
+  helper_pid=$!
+  until grep -q '^ready' "$out"; do
+    kill -0 "$helper_pid" 2>/dev/null || { echo "run.sh: saverprobe failed" >&2; exit 1; }
+    sleep 0.005
+  done
+}
+
+# Qt's own start in round $1: from just before the exec of qtstart until its QApplication stands,
+# on a fresh Xvfb that the first-frame probe watches, as in every other launch.
+time_qt_start() {
+  local out=$work/qtstart.out log=$work/qtstart.log stamp
+  start_xvfb
+  watch_first_frame "$work/first-frame.out" "$log" --any
+  launch_stamp=$EPOCHREALTIME
+  if ! "${pin[@]}" "$qtstart" >"$out" 2>>"$log"; then
+    echo "run.sh: qtstart failed; its output:" >&2
+    sed 's/^/    /' "$log" >&2
+    failed=1
+  fi
+  kill "$helper_pid" 2>/dev/null || true
+  wait "$helper_pid" 2>/dev/null || true
+  helper_pid=''
+  stop_xvfb
+  stamp=$(value_of qapp_us "$out")
+  result[$size/qtstart/$1.qs]=$(calc "t = ${stamp:-0}; if (t > 0) printf \"%.1f\", t / 1000 - $launch_stamp * 1000; else print \"none\"")
 }
 
 # Whether the program still runs; else shows its output and marks the run failed.
@@ -387,11 +417,11 @@ sample_screen() {
 # Folds the rounds of case $1 into median [range] figures.
 summarise_case() {
   local name=$1 k r values decimals
-  for k in cpu xcpu sum wake hwm ff rc; do
+  for k in cpu xcpu sum wake hwm ff qs rc; do
     values=()
     for ((r = 1; r <= rounds; r++)); do values+=("${result[$size/$name/$r.$k]:-}"); done
     case $k in
-      hwm) decimals=1 ;; ff) decimals=0 ;; *) decimals=2 ;;
+      hwm | qs) decimals=1 ;; ff) decimals=0 ;; *) decimals=2 ;;
     esac
     if [[ $k == rc ]]; then
       result[$size/$name.rc]=$(
@@ -417,6 +447,19 @@ round_ratio() {
   summary 2 "${values[@]}"
 }
 
+# A figure of the saver's start at the defaults, taken in each round from f, s (the floor's and
+# the saver's first frame) and q (Qt's own start) by the awk expression $1: median [range].
+round_start_figure() {
+  local r f s q values=()
+  for ((r = 1; r <= rounds; r++)); do
+    f=${result[$size/floor-default/$r.ff]:-} s=${result[$size/saver-default/$r.ff]:-}
+    q=${result[$size/qtstart/$r.qs]:-}
+    if ! is_number "$f" || ! is_number "$s" || ! is_number "$q"; then continue; fi
+    values+=("$(calc "f = $f; s = $s; q = $q; printf \"%.4f\", $1")")
+  done
+  summary 1 "${values[@]}"
+}
+
 echo "Saver: $vantrel"
 [[ -z $before ]] || echo "Before: $before"
 echo "Floor: $floor"
@@ -430,10 +473,11 @@ befores=()
 [[ -z $before ]] || befores=(before-default before-1ms)
 first_size=${sizes%% *}
 for size in $sizes; do
-  # The idle watcher draws nothing: it is measured at the first size only.
+  # The idle watcher draws nothing and Qt's own start is the same at every size: they are
+  # measured at the first size only.
   cases=(floor-default saver-default "${befores[@]:0:1}" qtclock floor-1ms saver-1ms
     "${befores[@]:1:1}")
-  [[ $size == "$first_size" ]] && cases+=("${idle_case[@]}")
+  [[ $size == "$first_size" ]] && cases+=("${idle_case[@]}" qtstart)
   cases+=("${peer_cases[@]}")
   prepare_settings
   for ((round = 1; round <= rounds; round++)); do
@@ -442,10 +486,20 @@ for size in $sizes; do
     order=()
     for ((i = 0; i < n; i++)); do order+=("${cases[(i + round - 1) % n]}"); done
     echo "--- $size round $round of $rounds: ${order[*]}"
-    for name in "${order[@]}"; do measure_once "$name" "$round"; done
+    for name in "${order[@]}"; do
+      if [[ $name == qtstart ]]; then
+        time_qt_start "$round"
+      else
+        measure_once "$name" "$round"
+      fi
+    done
   done
   for name in "${cases[@]}"; do
     summarise_case "$name"
+    if [[ $name == qtstart ]]; then
+      echo "    qtstart: QApplication after ms ${result[$size/qtstart.qs]}"
+      continue
+    fi
     if is_band_case "$name"; then
       sample_steps "$name"
     elif [[ $name != idle && $name != qtclock ]]; then
@@ -530,6 +584,12 @@ table() {
   else
     row "  saver / floor" "" "$x" "" "" "" ""
   fi
+  if [[ $speed == default && $size == "$first_size" ]]; then
+    local band=${interval[default]}
+    row "  Qt's own start, ms (***)" "" "" "" "$(r "$size/qtstart.qs")" "" ""
+    row "  the goal leaves after it, ms" "" "$(round_start_figure "1.1 * f - $band - q")" "" "" "" ""
+    row "  the saver takes after it, ms" "" "$(round_start_figure "s - $band - q")" "" "" "" ""
+  fi
   row "exit codes on SIGTERM" "" "$(r "$s.rc")" "" "" "all 0" \
     "$([[ $(r "$s.rc") =~ ^0(/0)*$ ]] && echo met || echo MISSED)"
 }
@@ -592,6 +652,10 @@ threads a second. Band steps: decoded from the message's position in the bottom 
 ${sample_rate} times a second in one more launch. (**) from just before the exec until the clock
 (non-black, centre) and the message colour #00FFFF (band) are on the screen; with the defaults the
 message enters at the first step, 101 ms after the band starts. For the Qt clock and a peer until
-any pixel is non-black. MB = 10^6 bytes.
+any pixel is non-black. (***) qtstart: from just before its exec until its QApplication stands,
+at the first size; beneath it, in each round, what the first-frame goal leaves the saver for its
+own start once Qt's is done (1.1 x the floor's frame - 101 ms - Qt's start) and what the saver
+takes there (its frame - 101 ms - Qt's start: its forms, its show, and the probe's millisecond).
+MB = 10^6 bytes.
 EOT
 exit "$failed"
