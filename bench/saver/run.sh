@@ -122,7 +122,7 @@ if [[ -n $before ]]; then
   [[ -x $before ]] || { echo "run.sh: no program at $before" >&2; exit 1; }
   before=$(realpath "$before")
 fi
-echo "Building saverprobe, saverfloor and qtclock"
+echo "Building saverprobe, saverfloor, qtclock and qtstart"
 # Built on their own, so that they need neither the project's build folder nor its libraries.
 { cmake -S "$root/bench/saver" -B "$build/saverprobe-standalone" &&
   cmake --build "$build/saverprobe-standalone" -j4; } >"$log" 2>&1 ||
@@ -464,6 +464,7 @@ echo "Saver: $vantrel"
 [[ -z $before ]] || echo "Before: $before"
 echo "Floor: $floor"
 echo "Qt clock: $qtclock"
+echo "Qt's own start: $qtstart"
 ((peers)) && echo "Peers: fontglide -root -scroll, phosphor -root (both -program '$peer_text')," \
   "xdaliclock (a window of its own size); each at its defaults"
 ((${#idle_case[@]})) ||
