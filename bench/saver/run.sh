@@ -268,7 +268,12 @@ launch_and_time_first_frame() {
   wait "$helper_pid" || true
   helper_pid=''
   stamp=$(value_of complete_us "$out")
-  first_ms=$(calc "t = ${stamp:-0}; if (t > 0) printf \"%.1f\", t / 1000 - $launch_stamp * 1000; else print \"none\"")
+  first_ms=$(ms_since_launch "$stamp")
+}
+
+# Milliseconds from launch_stamp to the wall-clock microseconds $1; "none" when there are none.
+ms_since_launch() {
+  calc "t = ${1:-0}; if (t > 0) printf \"%.1f\", t / 1000 - $launch_stamp * 1000; else print \"none\""
 }
 
 # Starts the first-frame probe (output to $1, errors to $2, further arguments its mode) and
@@ -302,7 +307,7 @@ time_qt_start() {
   helper_pid=''
   stop_xvfb
   stamp=$(value_of qapp_us "$out")
-  result[$size/qtstart/$1.qs]=$(calc "t = ${stamp:-0}; if (t > 0) printf \"%.1f\", t / 1000 - $launch_stamp * 1000; else print \"none\"")
+  result[$size/qtstart/$1.qs]=$(ms_since_launch "$stamp")
 }
 
 # Whether the program still runs; else shows its output and marks the run failed.
